@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace kestrane::test {
+
+// Path of a fixture under tests/data. The Windows suite runs under Wine, where the source
+// folder has another name: the environment variable KESTRANE_TEST_DATA then names the folder.
+std::string dataPath(const std::string& name);
+
+// Whole contents of a fixture; fails the running test when it cannot be read.
+std::string readData(const std::string& name);
+
+}  // namespace kestrane::test
