@@ -1,0 +1,77 @@
+#include "collect/parser.h"
+
+#include "collect/text.h"
+
+namespace kestrane {
+
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+Raw ParseOutput(std::string_view text, const Progress& progress) {
+  Raw raw;
+  Obj* current = nullptr;
+  std::string line;
+  size_t pos = 0;
+  // Every piece between LFs is a line, including an empty one after a final LF.
+  while (true) {
+    size_t lf = text.find('\n', pos);
+    std::string_view piece = text.substr(pos, lf == std::string_view::npos ? text.npos : lf - pos);
+    // CRs carry no meaning wherever they stand, so they go before the line is classified.
+    line.clear();
+    for (char c : piece) {
+      if (c != '\r') line.push_back(c);
+    }
+    std::string_view l = line;
+    if (startsWith(l, kBom)) l.remove_prefix(kBom.size());
+
+    if (startsWith(l, "@@")) {
+      std::string_view rest = l.substr(2);
+      if (startsWith(rest, "step=")) {
+        if (progress) progress(std::string(rest.substr(5)));
+        current = nullptr;
+      } else if (startsWith(rest, "ERR=") || rest == "end") {
+        current = nullptr;
+      } else {
+        auto& list = raw[std::string(rest)];
+        list.emplace_back();
+        current = &list.back();
+      }
+    } else if (current) {
+      size_t eq = l.find('=');
+      if (eq != std::string_view::npos && eq > 0) {
+        (*current)[std::string(l.substr(0, eq))] = std::string(trimSpace(l.substr(eq + 1)));
+      }
+    }
+
+    if (lf == std::string_view::npos) break;
+    pos = lf + 1;
+  }
+  return raw;
+}
+
+const std::string& prop(const Obj& obj, const std::string& name) {
+  static const std::string kEmpty;
+  auto it = obj.find(name);
+  return it == obj.end() ? kEmpty : it->second;
+}
+
+const std::vector<Obj>& records(const Raw& raw, const std::string& tag) {
+  static const std::vector<Obj> kNone;
+  auto it = raw.find(tag);
+  return it == raw.end() ? kNone : it->second;
+}
+
+const Obj& first(const Raw& raw, const std::string& tag) {
+  static const Obj kEmpty;
+  const auto& list = records(raw, tag);
+  return list.empty() ? kEmpty : list.front();
+}
+
+}  // namespace kestrane

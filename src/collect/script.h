@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+namespace kestrane {
+
+// The collector: a Windows PowerShell 2.0 script, plain ASCII with LF line ends, that prints
+// the computer's facts in the line protocol that ParseOutput reads.
+std::string_view CollectorScript();
+
+}  // namespace kestrane
