@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "collect/error.h"
+
+// The few operating-system services the collector needs, with texts in UTF-8 on every platform.
+// Implemented by sys_win.cpp (wide Win32 calls) and sys_posix.cpp.
+namespace kestrane::sys {
+
+// '\\' on Windows, '/' elsewhere.
+extern const char kPathSeparator;
+
+// The value of an environment variable; empty when it is unset or set to the empty text.
+std::string getEnv(const std::string& name);
+
+// Sets an environment variable of this process, seen by the children it starts from then on;
+// the empty value removes the variable. Used by tests to aim the system at their fixtures.
+Error setEnv(const std::string& name, const std::string& value);
+
+// The user's temporary folder as the system reports it: GetTempPathW on Windows (from TMP, TEMP,
+// ...; it ends with a separator), TMPDIR or else /tmp elsewhere. Whether it exists is not checked.
+std::string tempFolder();
+
+unsigned long processId();
+
+// Creates or truncates the file and writes data whole (permission bits 0644 where they exist).
+// On failure the error names the operation, the path and the system's reason, e.g.
+// "write C:\Temp\kestrane-12.ps1: Access is denied."; the file may then be partly written.
+Error writeFile(const std::string& path, std::string_view data);
+
+// Removes the file; a failure is ignored (the callers only remove what is safe to leave behind).
+void removeFile(const std::string& path);
+
+// Whether the file system reports an entry (file, folder, anything) at path.
+bool exists(const std::string& path);
+
+// dir and name with one separator between; name alone when dir is empty, so an unset base folder
+// gives a path relative to the current folder.
+std::string joinPath(std::string_view dir, std::string_view name);
+
+// The system's own text for an error code (GetLastError's through FormatMessageW on Windows,
+// errno's through strerror elsewhere), without a trailing line break.
+std::string errorText(unsigned long code);
+
+// The form of every file-system error: "<operation> <path>: <reason>".
+inline Error pathError(std::string_view operation, std::string_view path, unsigned long code) {
+  std::string text(operation);
+  text.append(" ").append(path).append(": ").append(errorText(code));
+  return Error(std::move(text));
+}
+
+}  // namespace kestrane::sys

@@ -1,0 +1,132 @@
+#include "collect/sys_win.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "collect/sys.h"
+
+namespace kestrane::sys {
+
+const char kPathSeparator = '\\';
+
+std::wstring widen(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  int size = MultiByteToWideChar(CP_UTF8, /*dwFlags=*/0, utf8.data(), static_cast<int>(utf8.size()),
+                                 nullptr, 0);
+  std::wstring utf16(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, /*dwFlags=*/0, utf8.data(), static_cast<int>(utf8.size()),
+                      utf16.data(), size);
+  return utf16;
+}
+
+std::string narrow(std::wstring_view utf16) {
+  if (utf16.empty()) return {};
+  int size =
+      WideCharToMultiByte(CP_UTF8, /*dwFlags=*/0, utf16.data(), static_cast<int>(utf16.size()),
+                          nullptr, 0, /*lpDefaultChar=*/nullptr, /*lpUsedDefaultChar=*/nullptr);
+  std::string utf8(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, /*dwFlags=*/0, utf16.data(), static_cast<int>(utf16.size()),
+                      utf8.data(), size, /*lpDefaultChar=*/nullptr, /*lpUsedDefaultChar=*/nullptr);
+  return utf8;
+}
+
+bool WinHandleTraits::valid(void* handle) {
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
+void WinHandleTraits::close(void* handle) { CloseHandle(handle); }
+
+std::string getEnv(const std::string& name) {
+  const std::wstring wideName = widen(name);
+  std::wstring value(256, L'\0');
+  while (true) {
+    DWORD size =
+        GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    if (size == 0) return {};
+    // A result of the buffer's size or more is the size needed, terminating NUL included.
+    if (size < value.size()) {
+      value.resize(size);
+      return narrow(value);
+    }
+    value.resize(size);
+  }
+}
+
+Error setEnv(const std::string& name, const std::string& value) {
+  const std::wstring wideValue = widen(value);
+  // SetEnvironmentVariableW changes the block that CreateProcessW hands on and that GetTempPathW
+  // reads; the C runtime's copy (_wputenv) would reach neither.
+  if (!SetEnvironmentVariableW(widen(name).c_str(), value.empty() ? nullptr : wideValue.c_str())) {
+    const DWORD code = GetLastError();
+    return Error("set " + name + ": " + errorText(code));
+  }
+  return {};
+}
+
+std::string tempFolder() {
+  std::wstring path(MAX_PATH + 1, L'\0');
+  while (true) {
+    DWORD size = GetTempPathW(static_cast<DWORD>(path.size()), path.data());
+    if (size == 0) return {};
+    if (size < path.size()) {
+      path.resize(size);
+      return narrow(path);
+    }
+    path.resize(size);
+  }
+}
+
+unsigned long processId() { return GetCurrentProcessId(); }
+
+Error writeFile(const std::string& path, std::string_view data) {
+  WinHandle file(CreateFileW(widen(path).c_str(), GENERIC_WRITE, /*dwShareMode=*/0,
+                             /*lpSecurityAttributes=*/nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                             /*hTemplateFile=*/nullptr));
+  if (!file) {
+    const DWORD code = GetLastError();
+    return pathError("write", path, code);
+  }
+  while (!data.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size(), 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(file.get(), data.data(), chunk, &written, /*lpOverlapped=*/nullptr)) {
+      const DWORD code = GetLastError();
+      return pathError("write", path, code);
+    }
+    data.remove_prefix(written);
+  }
+  return {};
+}
+
+void removeFile(const std::string& path) { DeleteFileW(widen(path).c_str()); }
+
+bool exists(const std::string& path) {
+  return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string joinPath(std::string_view dir, std::string_view name) {
+  std::string path(dir);
+  // GetTempPathW's answer already ends with a separator; Windows takes '/' as one too.
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+  path += name;
+  return path;
+}
+
+std::string errorText(unsigned long code) {
+  wchar_t* buffer = nullptr;
+  DWORD size = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      /*lpSource=*/nullptr, code, /*dwLanguageId=*/0, reinterpret_cast<wchar_t*>(&buffer),
+      /*nSize=*/0, /*Arguments=*/nullptr);
+  if (size == 0) return "Windows error " + std::to_string(code);
+  std::wstring text(buffer, size);
+  LocalFree(buffer);
+  // The system's messages end with CR LF (some with a blank before it): not part of the reason.
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
+    text.pop_back();
+  }
+  return narrow(text);
+}
+
+}  // namespace kestrane::sys

@@ -1,0 +1,110 @@
+#pragma once
+
+// Shared by the tests that run real child processes: the stand-in for powershell.exe
+// (tests/standin_powershell.cpp), its log, and a scratch folder and environment per test.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "collect/runner.h"
+#include "collect/sys.h"
+
+namespace kestrane::test {
+
+inline bool onWindows() { return sys::kPathSeparator == '\\'; }
+
+// std::filesystem takes a plain std::string in the ANSI code page on Windows; UTF-8 must go in
+// as char8_t.
+inline std::filesystem::path fsPath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(fsPath(path), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The stand-in program itself. The Windows suite runs under Wine, where the build folder's path
+// means nothing; the test script installs the stand-in as the prefix's powershell.exe instead,
+// which is what powershellPath() finds there with Wine's own SystemRoot.
+inline std::string standinProgram() { return onWindows() ? powershellPath() : KESTRANE_STANDIN; }
+
+// What the stand-in wrote to its log: every "key=value" line, in order.
+inline std::vector<std::pair<std::string, std::string>> readStandinLog(const std::string& path) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::string text = readFile(path);
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t lf = text.find('\n', pos);
+    std::string line = text.substr(pos, lf == std::string::npos ? std::string::npos : lf - pos);
+    pos = lf == std::string::npos ? text.size() : lf + 1;
+    size_t eq = line.find('=');
+    if (eq != std::string::npos) entries.emplace_back(line.substr(0, eq), line.substr(eq + 1));
+  }
+  return entries;
+}
+
+// The values of one key in a stand-in log, in order.
+inline std::vector<std::string> logValues(
+    const std::vector<std::pair<std::string, std::string>>& log, const std::string& key) {
+  std::vector<std::string> values;
+  for (const auto& [k, v] : log) {
+    if (k == key) values.push_back(v);
+  }
+  return values;
+}
+
+// Sets environment variables for one test and puts the earlier values back at its end.
+class EnvOverride {
+ public:
+  EnvOverride() = default;
+  EnvOverride(const EnvOverride&) = delete;
+  EnvOverride& operator=(const EnvOverride&) = delete;
+  ~EnvOverride() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) sys::setEnv(it->first, it->second);
+  }
+
+  void set(const std::string& name, const std::string& value) {
+    saved_.emplace_back(name, sys::getEnv(name));
+    Error err = sys::setEnv(name, value);
+    EXPECT_FALSE(err) << err.text();
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+// A fresh folder under the temporary folder, removed with everything in it at the end.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& name)
+      : path_(sys::joinPath(sys::tempFolder(), name + "-" + std::to_string(sys::processId()))) {
+    std::filesystem::remove_all(fsPath(path_));
+    std::filesystem::create_directories(fsPath(path_));
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(fsPath(path_), ignored);
+  }
+
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return sys::joinPath(path_, name); }
+
+ private:
+  std::string path_;
+};
+
+inline void makeFolder(const std::string& path) {
+  std::filesystem::create_directories(fsPath(path));
+}
+
+}  // namespace kestrane::test
