@@ -3,9 +3,8 @@
 
 set -euo pipefail
 
-KESTRANE_PACKAGES=(cmake ninja-build g++ clang clang-tidy clang-format libclang-rt-14-dev
-  googletest libbenchmark-dev nlohmann-json3-dev g++-mingw-w64-i686 unicode-data
-  nodejs npm wine wine32:i386 wine64 xvfb x11-apps xdotool imagemagick)
+KESTRANE_PACKAGES=(cmake ninja-build g++ googletest libbenchmark-dev nlohmann-json3-dev
+  g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb)
 
 log() { printf '== %s\n' "$*"; }
 
@@ -15,6 +14,8 @@ ensure_packages() {
   for pkg in "${KESTRANE_PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'ok installed' || missing+=("$pkg")
   done
+  # Node.js may come from elsewhere than Debian (its own package then carries npm).
+  command -v npm >/dev/null || missing+=(nodejs npm)
   [ ${#missing[@]} -eq 0 ] && return 0
   log "installing: ${missing[*]}"
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
