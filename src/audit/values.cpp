@@ -5,6 +5,7 @@
 #include <limits>
 #include <system_error>
 
+#include "audit/casemap.h"
 #include "audit/zone.h"
 #include "collect/text.h"
 
@@ -166,13 +167,7 @@ std::string clean(std::string_view text) {
       "to be filled by o.e.m.",
   };
   const std::string_view trimmed = trimSpace(text);
-  // ASCII lower-casing decides as the full Unicode mapping would: the only non-ASCII characters
-  // that lower-case to ASCII are the Kelvin sign (to "k", in no placeholder) and U+0130 (to "i"
-  // plus a combining dot, which no placeholder has).
-  std::string lower(trimmed);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string lower = toLower(trimmed);
   for (std::string_view p : kPlaceholders) {
     if (lower == p) return std::string();
   }

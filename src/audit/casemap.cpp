@@ -1,0 +1,135 @@
+#include "audit/casemap.h"
+
+#include <algorithm>
+
+namespace kestrane {
+namespace {
+
+using casemap_detail::CaseExpansion;
+using casemap_detail::CaseRange;
+
+struct Tables {
+  std::span<const CaseRange> ranges;
+  std::span<const CaseExpansion> expansions;
+  char asciiFirst;  // the ASCII letters that change: asciiFirst..asciiFirst + 25
+  int asciiDelta;
+};
+
+// The length of the well-formed UTF-8 sequence at s[i], storing its code point in cp; 0 when the
+// bytes there are not one. The second-byte bounds follow the Unicode table of well-formed byte
+// sequences, which is what rules out overlong forms, surrogates and values above U+10FFFF.
+size_t decode(std::string_view s, size_t i, char32_t& cp) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3;
+    cp = b0 & 0x0F;
+    if (b0 == 0xE0) low = 0xA0;
+    if (b0 == 0xED) high = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4;
+    cp = b0 & 0x07;
+    if (b0 == 0xF0) low = 0x90;
+    if (b0 == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (s.size() - i < length) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + k]);
+    if (b < low || b > high) return 0;
+    low = 0x80;
+    high = 0xBF;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return length;
+}
+
+void encode(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+void appendMapped(char32_t cp, const Tables& tables, std::string& out) {
+  const auto expansion =
+      std::lower_bound(tables.expansions.begin(), tables.expansions.end(), cp,
+                       [](const CaseExpansion& e, char32_t c) { return e.from < c; });
+  if (expansion != tables.expansions.end() && expansion->from == cp) {
+    for (char32_t to : expansion->to) {
+      if (to != 0) encode(to, out);
+    }
+    return;
+  }
+  // The last run starting at or before cp is the only one that can hold it.
+  auto range = std::upper_bound(tables.ranges.begin(), tables.ranges.end(), cp,
+                                [](char32_t c, const CaseRange& r) { return c < r.first; });
+  if (range != tables.ranges.begin()) {
+    --range;
+    if (cp <= range->last && (cp - range->first) % range->stride == 0) {
+      encode(static_cast<char32_t>(static_cast<int32_t>(cp) + range->delta), out);
+      return;
+    }
+  }
+  encode(cp, out);
+}
+
+std::string mapCase(std::string_view in, const Tables& tables) {
+  std::string out;
+  out.reserve(in.size());
+  size_t i = 0;
+  while (i < in.size()) {
+    const char c = in[i];
+    if (static_cast<unsigned char>(c) < 0x80) {
+      // Most names are ASCII, and ASCII letters have no special casings, so no table look-up.
+      const bool letter = c >= tables.asciiFirst && c <= tables.asciiFirst + 25;
+      out.push_back(letter ? static_cast<char>(c + tables.asciiDelta) : c);
+      ++i;
+      continue;
+    }
+    char32_t cp = 0;
+    const size_t length = decode(in, i, cp);
+    if (length == 0) {
+      // One byte only: whatever follows may still start a well-formed sequence.
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    appendMapped(cp, tables, out);
+    i += length;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string toLower(std::string_view utf8) {
+  static const Tables kTables = {casemap_detail::lowerRanges(), casemap_detail::lowerExpansions(),
+                                 'A', 'a' - 'A'};
+  return mapCase(utf8, kTables);
+}
+
+std::string toUpper(std::string_view utf8) {
+  static const Tables kTables = {casemap_detail::upperRanges(), casemap_detail::upperExpansions(),
+                                 'a', 'A' - 'a'};
+  return mapCase(utf8, kTables);
+}
+
+}  // namespace kestrane
