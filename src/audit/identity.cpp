@@ -1,0 +1,149 @@
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "audit/casemap.h"
+#include "audit/codes.h"
+#include "audit/sections.h"
+#include "audit/values.h"
+#include "collect/text.h"
+
+namespace kestrane {
+
+namespace {
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+std::string trimmed(std::string_view s) { return std::string(trimSpace(s)); }
+
+// WMI prints booleans as "True"/"False"; a plain ASCII fold is enough for a keyword.
+bool isTrue(std::string_view s) {
+  constexpr std::string_view kTrue = "true";
+  if (s.size() != kTrue.size()) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kTrue[i]) return false;
+  }
+  return true;
+}
+
+// Enclosures may list several chassis codes, and some of them (1 "Other", 2 "Unknown") say
+// nothing; the first one the table knows wins. The computer system's coarser type is the
+// fallback.
+std::string formFactor(const std::string& chassisCodes, const std::string& pcSystemType) {
+  std::string_view rest = chassisCodes;
+  while (true) {
+    const size_t comma = rest.find(',');
+    const std::string& name = lookup(chassisTypes(), trimSpace(rest.substr(0, comma)));
+    if (!name.empty()) return name;
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return lookup(pcSystemTypes(), pcSystemType);
+}
+
+std::string windowsGeneration(std::string_view build, std::string_view version) {
+  const int32_t n = atoi(build.substr(0, build.find('.')));
+  if (startsWith(version, "10.")) return n >= 22000 ? "11" : "10";
+  if (startsWith(version, "6.3")) return "8.1";
+  if (startsWith(version, "6.2")) return "8";
+  if (startsWith(version, "6.1")) return "7";
+  return "";
+}
+
+// hoursBetween stays within about 2.6e15 hours, so the truncating cast cannot overflow.
+std::string uptimeText(DateTime boot, DateTime now) {
+  const int64_t hours = static_cast<int64_t>(hoursBetween(boot, now));
+  return std::to_string(hours / 24) + " days " + std::to_string(hours % 24) + " hrs";
+}
+
+}  // namespace
+
+void identitySection(const Raw& raw, Audit& audit) {
+  const Obj& cs = first(raw, "cs");
+  const Obj& bios = first(raw, "bios");
+  const Obj& board = first(raw, "board");
+  const Obj& enc = first(raw, "enc");
+
+  audit.Computer = prop(cs, "Name");
+  audit.Maker = clean(prop(cs, "Manufacturer"));
+  audit.Model = clean(prop(cs, "Model"));
+
+  // Some makers put only a machine-type number in the model and the readable product line in the
+  // family (model "20XW0055GE", family "ThinkPad X1 Carbon Gen 9"); others repeat the model in
+  // the family, which must not then appear twice.
+  const std::string family = clean(prop(cs, "SystemFamily"));
+  if (!family.empty() && toLower(audit.Model).find(toLower(family)) == std::string::npos) {
+    audit.Model = trimmed(audit.Model + " (" + family + ")");
+  }
+
+  // Self-built machines often leave the firmware serial unset but fill the enclosure's.
+  audit.Serial = clean(prop(bios, "SerialNumber"));
+  if (audit.Serial.empty()) audit.Serial = clean(prop(enc, "SerialNumber"));
+
+  if (audit.Asset.empty()) audit.Asset = clean(prop(enc, "SMBIOSAssetTag"));
+
+  audit.Board = trimmed(clean(prop(board, "Manufacturer")) + " " + clean(prop(board, "Product")));
+
+  // The version is kept as reported: short versions such as "0" or "1.0" are real versions.
+  audit.BIOS = trimmed(clean(prop(bios, "Manufacturer")) + " " + prop(bios, "SMBIOSBIOSVersion"));
+  const DateTime released = dmtf(prop(bios, "ReleaseDate"));
+  if (!released.isZero()) audit.BIOS += " (" + fdate(released, false) + ")";
+
+  if (isTrue(prop(cs, "PartOfDomain"))) {
+    audit.DomainLabel = "Domain";
+    audit.Domain = prop(cs, "Domain");
+  } else {
+    audit.DomainLabel = "Workgroup";
+    audit.Domain = prop(cs, "Workgroup");
+  }
+
+  audit.LoggedUser = prop(cs, "UserName");
+  audit.Type = formFactor(prop(enc, "ChassisTypes"), prop(cs, "PCSystemType"));
+}
+
+void windowsSection(const Raw& raw, Audit& audit, DateTime now) {
+  const Obj& os = first(raw, "os");
+  const Obj& reg = first(raw, "winreg");
+
+  std::string_view caption = prop(os, "Caption");
+  if (startsWith(caption, "Microsoft ")) caption.remove_prefix(10);
+  audit.OSName = trimmed(caption);
+
+  // WMI's BuildNumber lacks the update revision; the registry has both where it exists.
+  std::string build = prop(os, "BuildNumber");
+  if (!prop(reg, "CurrentBuild").empty()) build = prop(reg, "CurrentBuild");
+  if (!prop(reg, "UBR").empty()) build += "." + prop(reg, "UBR");
+
+  // DisplayVersion ("23H2") replaced ReleaseId ("2009") in Windows 10 20H2; systems before
+  // Windows 10 only have a service pack.
+  std::string versionName = prop(reg, "DisplayVersion");
+  if (versionName.empty()) versionName = prop(reg, "ReleaseId");
+  if (versionName.empty()) versionName = prop(os, "CSDVersion");
+  audit.OSVersion = trimmed(versionName + " (build " + build + ")");
+
+  audit.Edition = prop(reg, "EditionID");
+  audit.Arch = prop(os, "OSArchitecture");
+  audit.InstallDate = fdate(dmtf(prop(os, "InstallDate")), false);
+
+  const DateTime boot = dmtf(prop(os, "LastBootUpTime"));
+  audit.LastBoot = fdate(boot, true);
+  if (!boot.isZero()) audit.Uptime = uptimeText(boot, now);
+
+  audit.RegisteredTo = trimmed(prop(os, "RegisteredUser") + " " + prop(os, "Organization"));
+
+  audit.WinMajor = windowsGeneration(build, prop(os, "Version"));
+
+  // Windows 11 kept version 10.0, and some of its product names still say Windows 10; only the
+  // build tells them apart.
+  if (audit.WinMajor == "11") {
+    constexpr std::string_view kTen = "Windows 10";
+    const size_t at = audit.OSName.find(kTen);
+    if (at != std::string::npos) audit.OSName.replace(at, kTen.size(), "Windows 11");
+  }
+}
+
+}  // namespace kestrane
