@@ -1,0 +1,148 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "audit/datetime.h"
+#include "collect/parser.h"
+
+namespace kestrane {
+
+// One Office licence line.
+struct Lic {
+  std::string Name;    // licence product name, without a trailing " edition"
+  std::string Status;  // licence status name, or "Unknown"
+  std::string Type;    // "OEM", "Retail", "Volume" or the channel as reported
+  std::string Key;     // last five characters of the product key
+};
+
+// One installed program.
+struct Software {
+  std::string Name;
+  std::string Version;
+  std::string Publisher;
+  std::string Installed;  // day-month-year when the registry holds eight digits, else as stored
+};
+
+// One fixed drive.
+struct Volume {
+  std::string Drive;  // "C:"
+  std::string Label;
+  std::string FS;
+  double Size = 0;  // bytes
+  double Free = 0;  // bytes
+};
+
+// One memory module.
+struct RAMStick {
+  std::string Slot;
+  std::string Size;  // sizeText form
+  std::string Type;
+  std::string Speed;
+  std::string Maker;
+  std::string Part;
+};
+
+// One physical disk.
+struct Disk {
+  std::string Name;
+  std::string Type;  // "HDD", "SSD", "SSD (NVMe)", "SCM", "USB / Removable" or "Not detected"
+  std::string Size;  // diskSize form
+  std::string Iface;
+  std::string Health;
+  std::string Serial;
+  bool Bad = false;  // the health calls for replacement
+  bool SSD = false;
+};
+
+// Everything one audit knows: the form values, the date, the facts derived from the collector's
+// records and the findings. A fresh Audit has empty texts and lists, zero numbers, false flags
+// and the zero time.
+struct Audit {
+  // Set by the caller before building.
+  std::string Customer;
+  std::string Location;
+  std::string User;
+  std::string Asset;  // when left empty, the enclosure's asset tag
+  std::string Auditor;
+  bool FullKey = false;  // show product keys in full
+  DateTime Date;
+
+  // Identity and Windows.
+  std::string Computer;
+  std::string Maker;
+  std::string Model;
+  std::string Serial;
+  std::string Type;
+  std::string Board;
+  std::string BIOS;
+  std::string DomainLabel;
+  std::string Domain;
+  std::string LoggedUser;
+  std::string OSName;
+  std::string OSVersion;
+  std::string Arch;
+  std::string Edition;
+  std::string InstallDate;
+  std::string RegisteredTo;
+  std::string LastBoot;
+  std::string Uptime;
+
+  // Licences and keys.
+  std::string WinLicStatus;
+  std::string WinLicType;
+  std::string WinKey5;
+  std::string ProductID;
+  std::string InstalledKey;
+  std::string OEMKey;
+
+  std::string LastUpdate;
+  int LastUpdateDays = 0;
+  std::string WinMajor;
+
+  std::vector<std::string> OfficeInstalls;
+  std::vector<Lic> OfficeLics;
+  bool Office365 = false;
+
+  // Processor, memory and storage.
+  std::string CPU;
+  std::string Cores;
+  double RAMTotal = 0;
+  int RAMSlotsUsed = 0;
+  int RAMSlots = 0;
+  std::string RAMMax;
+  std::vector<RAMStick> RAM;
+  std::vector<Disk> Disks;
+  std::vector<Volume> Volumes;
+
+  // Display, network, security and battery.
+  std::string GPU;
+  std::string Monitors;
+  std::string Network;  // one line per adapter, joined with "<br>"
+  std::vector<std::string> AVs;
+  std::vector<std::string> AVOn;
+  std::vector<std::string> AVBad;
+  std::string Battery;
+  int BatteryHealth = 0;
+
+  std::vector<kestrane::Software> Software;  // qualified: the field takes the type's name
+
+  std::vector<std::string> Warn;
+  std::vector<std::string> Good;
+
+  std::string ramText() const;
+  std::string diskText() const;
+  std::string officeText() const;
+  std::string avText() const;
+  bool hasSSD() const;
+};
+
+// Fills the audit's facts from one collector run, sorts the drives and programs, and ends with
+// the findings. The caller has set the form values and Date; everything else is fresh. Never
+// fails. Reads the real clock for the uptime and the days since the last update.
+void BuildAudit(const Raw& raw, Audit& audit);
+
+// BuildAudit with the current time given, so that tests can pin it.
+void buildAuditAt(const Raw& raw, Audit& audit, DateTime now);
+
+}  // namespace kestrane
