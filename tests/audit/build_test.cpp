@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "audit/audit.h"
 #include "audit/values.h"
 #include "collect/parser.h"
+#include "test_support.h"
 
 namespace kestrane {
 namespace {
@@ -22,6 +24,76 @@ std::vector<std::string> softwareNames(const Audit& audit) {
   std::vector<std::string> names;
   for (const auto& s : audit.Software) names.push_back(s.Name);
   return names;
+}
+
+// Every field of a built audit, one per line, so that one comparison covers the whole record.
+std::string show(const Audit& a) {
+  std::ostringstream out;
+  auto line = [&out](const char* name, const auto& value) { out << name << ": " << value << "\n"; };
+  auto list = [&out](const char* name, const std::vector<std::string>& values) {
+    for (const auto& v : values) out << name << ": " << v << "\n";
+  };
+  line("Computer", a.Computer);
+  line("Maker", a.Maker);
+  line("Model", a.Model);
+  line("Serial", a.Serial);
+  line("Asset", a.Asset);
+  line("Type", a.Type);
+  line("Board", a.Board);
+  line("BIOS", a.BIOS);
+  line(a.DomainLabel.c_str(), a.Domain);
+  line("LoggedUser", a.LoggedUser);
+  line("OSName", a.OSName);
+  line("OSVersion", a.OSVersion);
+  line("Arch", a.Arch);
+  line("Edition", a.Edition);
+  line("InstallDate", a.InstallDate);
+  line("RegisteredTo", a.RegisteredTo);
+  line("LastBoot", a.LastBoot);
+  line("Uptime", a.Uptime);
+  line("WinMajor", a.WinMajor);
+  line("WinLic", a.WinLicStatus + " | " + a.WinLicType + " | " + a.WinKey5);
+  line("ProductID", a.ProductID);
+  line("InstalledKey", a.InstalledKey);
+  line("OEMKey", a.OEMKey);
+  for (const auto& l : a.OfficeLics) {
+    line("OfficeLic", l.Name + " | " + l.Status + " | " + l.Type + " | " + l.Key);
+  }
+  line("Office", a.officeText());
+  line("Office365", a.Office365);
+  line("CPU", a.CPU);
+  line("Cores", a.Cores);
+  line("RAM", a.ramText());
+  line("RAMMax", a.RAMMax);
+  for (const auto& r : a.RAM) {
+    line("Stick", r.Slot + " | " + r.Size + " | " + r.Type + " | " + r.Speed + " | " + r.Maker +
+                      " | " + r.Part);
+  }
+  for (const auto& d : a.Disks) {
+    line("Disk", d.Name + " | " + d.Type + " | " + d.Size + " | " + d.Iface + " | " + d.Health +
+                     " | " + d.Serial + " | bad " + std::to_string(d.Bad));
+  }
+  for (const auto& v : a.Volumes) {
+    line("Volume", v.Drive + " | " + v.Label + " | " + v.FS + " | " + sizeText(v.Size) + " | " +
+                       sizeText(v.Free));
+  }
+  line("GPU", a.GPU);
+  line("Monitors", a.Monitors);
+  line("Network", a.Network);
+  list("AVOn", a.AVOn);
+  list("AVBad", a.AVBad);
+  line("Battery", a.Battery);
+  line("LastUpdate", a.LastUpdate + " (" + std::to_string(a.LastUpdateDays) + " days)");
+  for (const auto& s : a.Software) {
+    line("Program", s.Name + " | " + s.Version + " | " + s.Publisher + " | " + s.Installed);
+  }
+  return out.str();
+}
+
+TEST(BuildAudit, RecordedLaptop) {
+  Audit audit;
+  buildAuditAt(ParseOutput(test::readData("collector-output.txt")), audit, kNow);
+  EXPECT_EQ(show(audit), test::readData("collector-output.audit.txt"));
 }
 
 TEST(BuildAudit, EmptyRawStillGivesACompleteRecord) {
@@ -75,6 +147,33 @@ TEST(BuildAudit, SortsDrivesByName) {
   Audit audit = built("@@vol\nDeviceID=D:\n@@vol\nDeviceID=C:\n@@vol\nDeviceID=E:\n");
   ASSERT_EQ(audit.Volumes.size(), 3u);
   EXPECT_EQ(audit.Volumes[0].Drive + audit.Volumes[1].Drive + audit.Volumes[2].Drive, "C:D:E:");
+}
+
+TEST(BuildAudit, SurvivesHostileRecords) {
+  std::string manyNumbers = "@@dpid\nBytes=";
+  for (int i = 0; i < 1000; ++i) manyNumbers += "99999999999,";
+  std::string manyPrograms;
+  for (int i = 0; i < 20000; ++i)
+    manyPrograms += "@@sw\nDisplayName=p" + std::to_string(i % 7000) + "\n";
+  const std::string cases[] = {
+      "@@dpid\nBytes=" + std::string(66 * 2 - 1, ','),
+      manyNumbers,
+      "@@dpid\nBytes=a,b,,-7,1e9,\xFF",
+      "@@enc\nChassisTypes=,,,\n@@cs\nPCSystemType=,,,",
+      "@@ram\nCapacity=1e308\n@@ram\nCapacity=1e308\n@@cs\nTotalPhysicalMemory=-5",
+      "@@cpu\nNumberOfCores=2147483647\n@@cpu\nNumberOfCores=2147483647\n",
+      "@@ramarr\nMemoryDevices=2147483647\nMaxCapacityEx=1e308\n@@ramarr\nMemoryDevices=9\n",
+      "@@os\nInstallDate=99999999999999\nLastBootUpTime=00000000000000\nVersion=10.",
+      "@@os\nLastBootUpTime=99991231235959\n@@hotfix\nInstalledOn=0xFFFFFFFFFFFFFFFF\n",
+      "@@bat\nName=x\n@@batfull\nFullChargedCapacity=1e308\n@@batdesign\nDesignedCapacity=1e-308",
+      "@@av\nproductState=-2147483648\n@@net\nIPAddress=,,,\nDefaultIPGateway=,",
+      manyPrograms,
+  };
+  for (const auto& c : cases) {
+    Audit audit;
+    buildAuditAt(ParseOutput(c), audit, kNow);
+    EXPECT_EQ(audit.WinLicStatus, "Unknown") << c.substr(0, 60);
+  }
 }
 
 TEST(AuditTexts, RamText) {
