@@ -5,19 +5,11 @@
 #include "audit/casemap.h"
 #include "audit/sections.h"
 #include "audit/values.h"
+#include "collect/text.h"
 
 namespace kestrane {
 
 namespace {
-
-std::string join(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += separator;
-    out += parts[i];
-  }
-  return out;
-}
 
 void sortSoftware(std::vector<Software>& list) {
   // Lower-case each name once rather than in every comparison.

@@ -15,34 +15,10 @@ namespace kestrane {
 
 namespace {
 
-std::string join(const std::vector<std::string>& pieces, std::string_view sep) {
-  std::string out;
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    if (i > 0) out += sep;
-    out += pieces[i];
-  }
-  return out;
-}
-
-// The pieces of a multi-valued property, split at every comma, untrimmed.
-std::vector<std::string_view> splitCommas(std::string_view text) {
-  std::vector<std::string_view> pieces;
-  size_t pos = 0;
-  while (true) {
-    const size_t comma = text.find(',', pos);
-    if (comma == std::string_view::npos) {
-      pieces.push_back(text.substr(pos));
-      return pieces;
-    }
-    pieces.push_back(text.substr(pos, comma - pos));
-    pos = comma + 1;
-  }
-}
-
 // The first IPv4 address of an adapter's address list. IPv6 addresses carry no dots, so three
 // dots are enough to pick the IPv4 one.
 std::string_view firstIPv4(std::string_view addresses) {
-  for (std::string_view piece : splitCommas(addresses)) {
+  for (std::string_view piece : splitAt(addresses, ',')) {
     piece = trimSpace(piece);
     if (std::count(piece.begin(), piece.end(), '.') == 3) return piece;
   }
@@ -67,7 +43,7 @@ std::string monitorPiece(const Obj& rec) {
 }
 
 std::string networkLine(const Obj& rec) {
-  std::string_view gateway = trimSpace(splitCommas(prop(rec, "DefaultIPGateway")).front());
+  std::string_view gateway = trimSpace(splitAt(prop(rec, "DefaultIPGateway"), ',').front());
   if (gateway.empty()) gateway = "-";
   return prop(rec, "Description") + " | IP " + std::string(firstIPv4(prop(rec, "IPAddress"))) +
          " | MAC " + prop(rec, "MACAddress") + " | Gateway " + std::string(gateway);

@@ -75,12 +75,6 @@ std::string collapseSpace(std::string_view text) {
   return out;
 }
 
-std::string trimmed(std::string_view text) { return std::string(trimSpace(text)); }
-
-bool contains(std::string_view text, std::string_view word) {
-  return text.find(word) != std::string_view::npos;
-}
-
 void setType(Disk& disk, const char* type, bool ssd) {
   disk.Type = type;
   if (ssd) disk.SSD = true;

@@ -12,12 +12,6 @@ namespace kestrane {
 
 namespace {
 
-bool startsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
-
-std::string trimmed(std::string_view s) { return std::string(trimSpace(s)); }
-
 // WMI prints booleans as "True"/"False"; a plain ASCII fold is enough for a keyword.
 bool isTrue(std::string_view s) {
   constexpr std::string_view kTrue = "true";
@@ -47,10 +41,10 @@ std::string formFactor(const std::string& chassisCodes, const std::string& pcSys
 
 std::string windowsGeneration(std::string_view build, std::string_view version) {
   const int32_t n = atoi(build.substr(0, build.find('.')));
-  if (startsWith(version, "10.")) return n >= 22000 ? "11" : "10";
-  if (startsWith(version, "6.3")) return "8.1";
-  if (startsWith(version, "6.2")) return "8";
-  if (startsWith(version, "6.1")) return "7";
+  if (version.starts_with("10.")) return n >= 22000 ? "11" : "10";
+  if (version.starts_with("6.3")) return "8.1";
+  if (version.starts_with("6.2")) return "8";
+  if (version.starts_with("6.1")) return "7";
   return "";
 }
 
@@ -110,7 +104,7 @@ void windowsSection(const Raw& raw, Audit& audit, DateTime now) {
   const Obj& reg = first(raw, "winreg");
 
   std::string_view caption = prop(os, "Caption");
-  if (startsWith(caption, "Microsoft ")) caption.remove_prefix(10);
+  if (caption.starts_with("Microsoft ")) caption.remove_prefix(10);
   audit.OSName = trimmed(caption);
 
   // WMI's BuildNumber lacks the update revision; the registry has both where it exists.

@@ -26,10 +26,6 @@ constexpr std::string_view kKeyMask = "XXXXX-XXXXX-XXXXX-XXXXX-";
 constexpr size_t kKeyLength = 29;  // five groups of five and four hyphens
 constexpr size_t kMaskedPrefix = kKeyMask.size();
 
-bool contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
-
 bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }

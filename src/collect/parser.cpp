@@ -8,10 +8,6 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-bool startsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
-
 }  // namespace
 
 Raw ParseOutput(std::string_view text, const Progress& progress) {
@@ -29,14 +25,14 @@ Raw ParseOutput(std::string_view text, const Progress& progress) {
       if (c != '\r') line.push_back(c);
     }
     std::string_view l = line;
-    if (startsWith(l, kBom)) l.remove_prefix(kBom.size());
+    if (l.starts_with(kBom)) l.remove_prefix(kBom.size());
 
-    if (startsWith(l, "@@")) {
+    if (l.starts_with("@@")) {
       std::string_view rest = l.substr(2);
-      if (startsWith(rest, "step=")) {
+      if (rest.starts_with("step=")) {
         if (progress) progress(std::string(rest.substr(5)));
         current = nullptr;
-      } else if (startsWith(rest, "ERR=") || rest == "end") {
+      } else if (rest.starts_with("ERR=") || rest == "end") {
         current = nullptr;
       } else {
         auto& list = raw[std::string(rest)];

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrane {
 
@@ -12,5 +13,17 @@ std::string_view trimSpace(std::string_view text);
 
 // The same test for one code point.
 bool isUnicodeSpace(char32_t c);
+
+// A UTF-8 copy of text without surrounding Unicode white space.
+std::string trimmed(std::string_view text);
+
+bool contains(std::string_view text, std::string_view part);
+
+// The parts joined with separator between them; empty for no parts.
+std::string join(const std::vector<std::string>& parts, std::string_view separator);
+
+// The pieces of text between every separator, untrimmed: "a,,b" gives "a", "", "b", and the
+// empty text gives one empty piece.
+std::vector<std::string_view> splitAt(std::string_view text, char separator);
 
 }  // namespace kestrane

@@ -27,5 +27,23 @@ TEST(TrimSpace, RemovesUnicodeWhiteSpaceAtBothEnds) {
   }
 }
 
+TEST(SplitAt, KeepsEveryPieceUntrimmed) {
+  struct Case {
+    std::string_view in;
+    std::vector<std::string_view> want;
+  } cases[] = {
+      {"", {""}}, {"a", {"a"}}, {"a, b", {"a", " b"}}, {",,,", {"", "", "", ""}}, {"a,", {"a", ""}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(splitAt(c.in, ','), c.want) << "input: " << c.in;
+  }
+}
+
+TEST(Join, PutsTheSeparatorOnlyBetweenParts) {
+  EXPECT_EQ(join({}, "; "), "");
+  EXPECT_EQ(join({"a"}, "; "), "a");
+  EXPECT_EQ(join({"a", "", "b"}, "<br>"), "a<br><br>b");
+}
+
 }  // namespace
 }  // namespace kestrane
