@@ -1,8 +1,149 @@
 #include "assess/findings.h"
 
+#include <charconv>
+#include <string>
+
+#include "audit/values.h"
+#include "collect/text.h"
+
 namespace kestrane {
 
-// The rules arrive with the assessment; until then a built audit has no findings.
-void findings(Audit&) {}
+namespace {
+
+constexpr double kGiB = 1073741824.0;
+
+// The "%.0f" form. to_chars rounds as printf does in the C locale, so both builds print the same
+// digits whatever the runtime's printf would do.
+std::string whole(double value) {
+  char buf[400];  // DBL_MAX has 309 integer digits
+  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 0);
+  return std::string(buf, r.ptr);
+}
+
+void windowsSupport(Audit& a) {
+  if (a.WinMajor.empty()) return;
+  if (a.WinMajor == "10") {
+    a.Warn.push_back(
+        "Windows 10 support ended on 14-10-2025 (security updates only with paid ESU). Plan "
+        "upgrade to Windows 11.");
+  } else if (a.WinMajor == "11") {
+    a.Good.push_back("Windows 11 - currently supported by Microsoft.");
+  } else {
+    a.Warn.push_back("Windows " + a.WinMajor +
+                     " is no longer supported by Microsoft - no security updates. Upgrade "
+                     "recommended.");
+  }
+}
+
+void activation(Audit& a) {
+  if (a.WinLicStatus == "Activated") {
+    a.Good.push_back("Windows is activated.");
+  } else if (a.WinLicStatus == "Unknown") {
+    a.Warn.push_back("Windows activation status could not be read.");
+  } else {
+    a.Warn.push_back("Windows is NOT activated (" + a.WinLicStatus + ").");
+  }
+}
+
+void memory(Audit& a) {
+  const double g = a.RAMTotal / kGiB;
+  if (!(g > 0)) return;  // also NaN
+  // 7.5 rather than 8: a machine sold as 8 GB often reports a little less to Windows.
+  if (g < 7.5) {
+    a.Warn.push_back("RAM is only " + sizeText(a.RAMTotal) +
+                     " - 8 GB or more recommended for smooth working.");
+  } else {
+    a.Good.push_back("RAM " + sizeText(a.RAMTotal) + ".");
+  }
+}
+
+void memorySlots(Audit& a) {
+  if (a.RAMSlotsUsed > 0 && a.RAMSlotsUsed < a.RAMSlots) {
+    a.Good.push_back(std::to_string(a.RAMSlotsUsed) + " of " + std::to_string(a.RAMSlots) +
+                     " RAM slots used - RAM can be upgraded.");
+  }
+}
+
+void diskHealth(Audit& a) {
+  for (const Disk& d : a.Disks) {
+    if (d.Bad) {
+      a.Warn.push_back("Disk \"" + d.Name + "\" health is " + d.Health +
+                       " - back up data and replace the disk.");
+    }
+  }
+}
+
+void solidState(Audit& a) {
+  if (a.Disks.empty()) return;
+  if (a.hasSSD()) {
+    a.Good.push_back("SSD storage installed.");
+  } else {
+    // Undetected and removable disks count against the machine too: only a known SSD clears it.
+    a.Warn.push_back(
+        "System uses a hard disk (HDD) - upgrading to SSD will make the computer much faster.");
+  }
+}
+
+void driveSpace(Audit& a) {
+  for (const Volume& v : a.Volumes) {
+    if (!(v.Size > 0)) continue;
+    const double share = v.Free / v.Size;
+    if (share < 0.15) {
+      a.Warn.push_back("Drive " + v.Drive + " has only " + whole(share * 100) + "% free space (" +
+                       sizeText(v.Free) + " free) - clean up or add storage.");
+    }
+  }
+}
+
+void antivirus(Audit& a) {
+  if (a.AVs.empty()) {
+    a.Warn.push_back("No antivirus registered in Windows Security Center.");
+  } else if (!a.AVOn.empty()) {
+    a.Good.push_back("Antivirus active: " + join(a.AVOn, ", ") + ".");
+  } else {
+    a.Warn.push_back("Antivirus is OFF or OUT OF DATE (" + join(a.AVBad, ", ") + ").");
+  }
+}
+
+void updates(Audit& a) {
+  if (a.LastUpdateDays > 45) {
+    a.Warn.push_back("Last Windows update was installed " + std::to_string(a.LastUpdateDays) +
+                     " days ago (" + a.LastUpdate + ") - run Windows Update.");
+  } else if (a.LastUpdateDays >= 0) {
+    a.Good.push_back("Windows updates installed recently (" + a.LastUpdate + ").");
+  }
+}
+
+void office(Audit& a) {
+  if (a.OfficeInstalls.empty()) a.Warn.push_back("No Microsoft Office found.");
+  // Licences left behind by an uninstalled Office are still worth a word.
+  for (const Lic& l : a.OfficeLics) {
+    if (l.Status != "Activated") a.Warn.push_back(l.Name + " is NOT activated (" + l.Status + ").");
+  }
+}
+
+void battery(Audit& a) {
+  // 0 means no battery or no capacity data, not a dead battery.
+  if (a.BatteryHealth >= 1 && a.BatteryHealth <= 59) {
+    a.Warn.push_back("Battery health is low (" + std::to_string(a.BatteryHealth) +
+                     "%) - battery replacement recommended.");
+  }
+}
+
+}  // namespace
+
+void findings(Audit& audit) {
+  windowsSupport(audit);
+  activation(audit);
+  memory(audit);
+  memorySlots(audit);
+  diskHealth(audit);
+  solidState(audit);
+  driveSpace(audit);
+  antivirus(audit);
+  updates(audit);
+  office(audit);
+  battery(audit);
+}
 
 }  // namespace kestrane
