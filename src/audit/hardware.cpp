@@ -30,51 +30,6 @@ int32_t saturatingAdd(int32_t a, int32_t b) {
 
 int32_t countOf(size_t n) { return n > size_t{kIntMax} ? kIntMax : static_cast<int32_t>(n); }
 
-bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// Whether the character at text[pos] is Unicode white space; sets len to the bytes it takes.
-// White space is at most three bytes long, so longer sequences and malformed bytes are simply
-// passed over one byte at a time as non-space (they are copied through unchanged anyway).
-bool spaceAt(std::string_view text, size_t pos, size_t& len) {
-  const auto b0 = static_cast<unsigned char>(text[pos]);
-  len = 1;
-  if (b0 < 0x80) return isUnicodeSpace(b0);
-  const size_t left = text.size() - pos;
-  if ((b0 & 0xE0) == 0xC0 && left >= 2 && isContinuation(text[pos + 1])) {
-    const char32_t c = (char32_t(b0 & 0x1F) << 6) | (text[pos + 1] & 0x3F);
-    if (c < 0x80) return false;  // overlong, not a character
-    len = 2;
-    return isUnicodeSpace(c);
-  }
-  if ((b0 & 0xF0) == 0xE0 && left >= 3 && isContinuation(text[pos + 1]) &&
-      isContinuation(text[pos + 2])) {
-    const char32_t c = (char32_t(b0 & 0x0F) << 12) | (char32_t(text[pos + 1] & 0x3F) << 6) |
-                       (text[pos + 2] & 0x3F);
-    if (c < 0x800) return false;
-    len = 3;
-    return isUnicodeSpace(c);
-  }
-  return false;
-}
-
-// The words of text, split at runs of Unicode white space, joined with single blanks.
-std::string collapseSpace(std::string_view text) {
-  std::string out;
-  bool pendingBlank = false;
-  for (size_t pos = 0; pos < text.size();) {
-    size_t len = 1;
-    if (spaceAt(text, pos, len)) {
-      pendingBlank = !out.empty();
-    } else {
-      if (pendingBlank) out.push_back(' ');
-      pendingBlank = false;
-      out.append(text.substr(pos, len));
-    }
-    pos += len;
-  }
-  return out;
-}
-
 void setType(Disk& disk, const char* type, bool ssd) {
   disk.Type = type;
   if (ssd) disk.SSD = true;

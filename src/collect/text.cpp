@@ -74,6 +74,23 @@ std::string_view trimSpace(std::string_view text) {
   return text;
 }
 
+std::string collapseSpace(std::string_view text) {
+  std::string out;
+  bool pendingBlank = false;
+  while (!text.empty()) {
+    size_t len = 0;
+    if (isUnicodeSpace(decodeFirst(text, len))) {
+      pendingBlank = !out.empty();
+    } else {
+      if (pendingBlank) out.push_back(' ');
+      pendingBlank = false;
+      out.append(text.substr(0, len));
+    }
+    text.remove_prefix(len);
+  }
+  return out;
+}
+
 std::string trimmed(std::string_view text) { return std::string(trimSpace(text)); }
 
 bool contains(std::string_view text, std::string_view part) {

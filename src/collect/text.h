@@ -14,6 +14,10 @@ std::string_view trimSpace(std::string_view text);
 // The same test for one code point.
 bool isUnicodeSpace(char32_t c);
 
+// The words of text, split at runs of Unicode white space, joined with single blanks; bytes
+// that are not valid UTF-8 are copied through as part of a word.
+std::string collapseSpace(std::string_view text);
+
 // A UTF-8 copy of text without surrounding Unicode white space.
 std::string trimmed(std::string_view text);
 
