@@ -4,7 +4,7 @@
 set -euo pipefail
 
 KESTRANE_PACKAGES=(cmake ninja-build g++ googletest libbenchmark-dev nlohmann-json3-dev
-  g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb)
+  g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb chromium poppler-utils)
 
 log() { printf '== %s\n' "$*"; }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "audit/datetime.h"
+#include "collect/error.h"
 #include "collect/parser.h"
 
 namespace kestrane {
@@ -135,6 +136,14 @@ struct Audit {
   std::string officeText() const;
   std::string avText() const;
   bool hasSSD() const;
+
+  // The report page (report/html.cpp): one self-contained HTML text. Cannot fail.
+  std::string HTML() const;
+  // The 22 texts of the audit's summary row, in column order (report/csv.cpp). Cannot fail.
+  std::vector<std::string> CSVRow() const;
+  // Appends the summary row to the file at path (UTF-8), writing the byte-order mark and the
+  // header first when the file is new or empty. Returns the first error met (report/csv.cpp).
+  Error AppendCSV(const std::string& path) const;
 };
 
 // Fills the audit's facts from one collector run, sorts the drives and programs, and ends with

@@ -1,0 +1,380 @@
+#include "assess/findings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "audit/audit.h"
+
+namespace kestrane {
+namespace {
+
+constexpr double kGiB = 1073741824.0;
+
+using Texts = std::vector<std::string>;
+
+// Both lists in one text, so that a row fails with one readable difference.
+std::string printed(const Texts& warn, const Texts& good) {
+  std::string out = "Warn:\n";
+  for (const auto& s : warn) out += "  " + s + "\n";
+  out += "Good:\n";
+  for (const auto& s : good) out += "  " + s + "\n";
+  return out;
+}
+
+// What BuildAudit leaves when everything is present but nothing is notable: only the rules that
+// always speak (activation, antivirus) add a text.
+Audit quiet() {
+  Audit a;
+  a.WinLicStatus = "Activated";
+  a.AVs = {"Defender"};
+  a.AVOn = {"Defender"};
+  a.LastUpdateDays = -1;
+  a.OfficeInstalls = {"Microsoft Office Professional Plus 2019"};
+  return a;
+}
+
+Disk disk(std::string name, std::string type, bool ssd, std::string health = "Healthy",
+          bool bad = false) {
+  Disk d;
+  d.Name = std::move(name);
+  d.Type = std::move(type);
+  d.SSD = ssd;
+  d.Health = std::move(health);
+  d.Bad = bad;
+  return d;
+}
+
+Volume volume(std::string drive, double size, double free) {
+  Volume v;
+  v.Drive = std::move(drive);
+  v.Size = size;
+  v.Free = free;
+  return v;
+}
+
+const std::string kActivated = "Windows is activated.";
+const std::string kDefenderOn = "Antivirus active: Defender.";
+const std::string kHDD =
+    "System uses a hard disk (HDD) - upgrading to SSD will make the computer much faster.";
+
+struct Row {
+  const char* name;
+  std::function<void(Audit&)> change;  // applied to quiet()
+  Texts warn, good;
+};
+
+void runRows(const std::vector<Row>& rows) {
+  for (const auto& row : rows) {
+    Audit a = quiet();
+    row.change(a);
+    findings(a);
+    EXPECT_EQ(printed(a.Warn, a.Good), printed(row.warn, row.good)) << "row: " << row.name;
+  }
+}
+
+TEST(Findings, WholeMachines) {
+  runRows({
+      {"healthy machine",
+       [](Audit& a) {
+         a.WinMajor = "11";
+         a.RAMTotal = 16 * kGiB;
+         a.RAMSlotsUsed = 2;
+         a.RAMSlots = 2;
+         a.Disks = {disk("Samsung SSD 980 PRO 1TB", "SSD (NVMe)", true)};
+         a.Volumes = {volume("C:", 930 * kGiB, 612 * kGiB), volume("D:", 100 * kGiB, 50 * kGiB)};
+         a.LastUpdateDays = 12;
+         a.LastUpdate = "03-03-2024";
+         a.OfficeLics = {
+             {"Office 19, Office19ProPlus2019R_Retail", "Activated", "Retail", "XXXXX"}};
+       },
+       {},
+       {"Windows 11 - currently supported by Microsoft.", kActivated, "RAM 16 GB.",
+        "SSD storage installed.", kDefenderOn, "Windows updates installed recently (03-03-2024)."}},
+      {"everything wrong, in rule order",
+       [](Audit& a) {
+         a.WinMajor = "7";
+         a.WinLicStatus = "Notification mode";
+         a.RAMTotal = 4 * kGiB;
+         a.RAMSlotsUsed = 1;
+         a.RAMSlots = 2;
+         a.Disks = {disk("ST500DM002", "HDD", false, "Warning", true)};
+         a.Volumes = {volume("C:", 100 * kGiB, 10 * kGiB)};
+         a.AVOn = {};
+         a.AVBad = {"Defender"};
+         a.LastUpdateDays = 400;
+         a.LastUpdate = "01-01-2023";
+         a.OfficeInstalls = {};
+         a.OfficeLics = {{"Office 16, Office16StandardVL_KMS_Client", "Licensed", "Volume", ""}};
+         a.BatteryHealth = 30;
+       },
+       {"Windows 7 is no longer supported by Microsoft - no security updates. Upgrade "
+        "recommended.",
+        "Windows is NOT activated (Notification mode).",
+        "RAM is only 4.0 GB - 8 GB or more recommended for smooth working.",
+        "Disk \"ST500DM002\" health is Warning - back up data and replace the disk.", kHDD,
+        "Drive C: has only 10% free space (10 GB free) - clean up or add storage.",
+        "Antivirus is OFF or OUT OF DATE (Defender).",
+        "Last Windows update was installed 400 days ago (01-01-2023) - run Windows Update.",
+        "No Microsoft Office found.",
+        "Office 16, Office16StandardVL_KMS_Client is NOT activated (Licensed).",
+        "Battery health is low (30%) - battery replacement recommended."},
+       {"1 of 2 RAM slots used - RAM can be upgraded."}},
+      {"nothing readable, as BuildAudit leaves it",
+       [](Audit& a) {
+         a = Audit{};
+         a.WinLicStatus = "Unknown";
+         a.LastUpdateDays = -1;
+       },
+       {"Windows activation status could not be read.",
+        "No antivirus registered in Windows Security Center.", "No Microsoft Office found."},
+       {}},
+      // A fresh record's defaults are read as data: an empty licence status is "not activated"
+      // and 0 days counts as a recent update. BuildAudit always sets both before this runs.
+      {"empty audit",
+       [](Audit& a) { a = Audit{}; },
+       {"Windows is NOT activated ().", "No antivirus registered in Windows Security Center.",
+        "No Microsoft Office found."},
+       {"Windows updates installed recently ()."}},
+  });
+}
+
+TEST(Findings, WindowsAndActivation) {
+  runRows({
+      {"no version", [](Audit& a) { a.WinMajor = ""; }, {}, {kActivated, kDefenderOn}},
+      {"Windows 11",
+       [](Audit& a) { a.WinMajor = "11"; },
+       {},
+       {"Windows 11 - currently supported by Microsoft.", kActivated, kDefenderOn}},
+      {"Windows 10",
+       [](Audit& a) { a.WinMajor = "10"; },
+       {"Windows 10 support ended on 14-10-2025 (security updates only with paid ESU). Plan "
+        "upgrade to Windows 11."},
+       {kActivated, kDefenderOn}},
+      {"Windows 8.1",
+       [](Audit& a) { a.WinMajor = "8.1"; },
+       {"Windows 8.1 is no longer supported by Microsoft - no security updates. Upgrade "
+        "recommended."},
+       {kActivated, kDefenderOn}},
+      {"Windows 8",
+       [](Audit& a) { a.WinMajor = "8"; },
+       {"Windows 8 is no longer supported by Microsoft - no security updates. Upgrade "
+        "recommended."},
+       {kActivated, kDefenderOn}},
+      {"status unreadable",
+       [](Audit& a) { a.WinLicStatus = "Unknown"; },
+       {"Windows activation status could not be read."},
+       {kDefenderOn}},
+      {"grace period",
+       [](Audit& a) { a.WinLicStatus = "Out-Of-Box Grace Period"; },
+       {"Windows is NOT activated (Out-Of-Box Grace Period)."},
+       {kDefenderOn}},
+      {"activated in another case is not activated",
+       [](Audit& a) { a.WinLicStatus = "activated"; },
+       {"Windows is NOT activated (activated)."},
+       {kDefenderOn}},
+  });
+}
+
+TEST(Findings, Memory) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  runRows({
+      {"exactly 7.5 GiB",
+       [](Audit& a) { a.RAMTotal = 7.5 * kGiB; },
+       {},
+       {kActivated, "RAM 7.5 GB.", kDefenderOn}},
+      {"a byte below 7.5 GiB prints the same size but warns",
+       [](Audit& a) { a.RAMTotal = 7.5 * kGiB - 1; },
+       {"RAM is only 7.5 GB - 8 GB or more recommended for smooth working."},
+       {kActivated, kDefenderOn}},
+      {"none", [](Audit& a) { a.RAMTotal = 0; }, {}, {kActivated, kDefenderOn}},
+      {"negative", [](Audit& a) { a.RAMTotal = -kGiB; }, {}, {kActivated, kDefenderOn}},
+      {"not a number", [=](Audit& a) { a.RAMTotal = nan; }, {}, {kActivated, kDefenderOn}},
+      {"2 of 4 slots",
+       [](Audit& a) {
+         a.RAMTotal = 8 * kGiB;
+         a.RAMSlotsUsed = 2;
+         a.RAMSlots = 4;
+       },
+       {},
+       {kActivated, "RAM 8.0 GB.", "2 of 4 RAM slots used - RAM can be upgraded.", kDefenderOn}},
+      {"0 of 4 slots",
+       [](Audit& a) {
+         a.RAMSlotsUsed = 0;
+         a.RAMSlots = 4;
+       },
+       {},
+       {kActivated, kDefenderOn}},
+      {"4 of 4 slots",
+       [](Audit& a) {
+         a.RAMSlotsUsed = 4;
+         a.RAMSlots = 4;
+       },
+       {},
+       {kActivated, kDefenderOn}},
+      {"more used than slots",
+       [](Audit& a) {
+         a.RAMSlotsUsed = 3;
+         a.RAMSlots = 2;
+       },
+       {},
+       {kActivated, kDefenderOn}},
+  });
+}
+
+TEST(Findings, Storage) {
+  runRows({
+      {"two bad disks come before the hard-disk warning",
+       [](Audit& a) {
+         a.Disks = {disk("WDC WD10EZEX", "HDD", false, "Warning", true),
+                    disk("Good One", "HDD", false),
+                    disk("ST1000LM035", "HDD", false, "Unhealthy", true)};
+       },
+       {"Disk \"WDC WD10EZEX\" health is Warning - back up data and replace the disk.",
+        "Disk \"ST1000LM035\" health is Unhealthy - back up data and replace the disk.", kHDD},
+       {kActivated, kDefenderOn}},
+      {"bad SSD beside a hard disk",
+       [](Audit& a) {
+         a.Disks = {disk("HDD", "HDD", false),
+                    disk("Crucial MX500", "SSD", true, "Unhealthy", true)};
+       },
+       {"Disk \"Crucial MX500\" health is Unhealthy - back up data and replace the disk."},
+       {kActivated, "SSD storage installed.", kDefenderOn}},
+      {"only a USB disk",
+       [](Audit& a) { a.Disks = {disk("SanDisk Cruzer", "USB / Removable", false)}; },
+       {kHDD},
+       {kActivated, kDefenderOn}},
+      {"undetected type",
+       [](Audit& a) { a.Disks = {disk("VBOX HARDDISK", "Not detected", false)}; },
+       {kHDD},
+       {kActivated, kDefenderOn}},
+      {"no disks", [](Audit& a) { a.Disks = {}; }, {}, {kActivated, kDefenderOn}},
+      {"exactly 15% free",
+       [](Audit& a) { a.Volumes = {volume("C:", 100 * kGiB, 15 * kGiB)}; },
+       {},
+       {kActivated, kDefenderOn}},
+      {"a byte under 15% free is still printed as 15%",
+       [](Audit& a) { a.Volumes = {volume("C:", 100 * kGiB, 15 * kGiB - 1)}; },
+       {"Drive C: has only 15% free space (15 GB free) - clean up or add storage."},
+       {kActivated, kDefenderOn}},
+      {"several drives in list order",
+       [](Audit& a) {
+         a.Volumes = {volume("C:", 237 * kGiB, 2.5 * kGiB), volume("D:", 100 * kGiB, 60 * kGiB),
+                      volume("E:", 10 * kGiB, 0)};
+       },
+       {"Drive C: has only 1% free space (2.5 GB free) - clean up or add storage.",
+        "Drive E: has only 0% free space (- free) - clean up or add storage."},
+       {kActivated, kDefenderOn}},
+      {"size 0 is skipped",
+       [](Audit& a) {
+         a.Volumes = {volume("X:", 0, 0), volume("Y:", 0, kGiB)};
+       },
+       {},
+       {kActivated, kDefenderOn}},
+  });
+}
+
+TEST(Findings, SecurityUpdatesOfficeBattery) {
+  runRows({
+      {"no antivirus",
+       [](Audit& a) {
+         a.AVs = {};
+         a.AVOn = {};
+       },
+       {"No antivirus registered in Windows Security Center."},
+       {kActivated}},
+      {"one on, one off",
+       [](Audit& a) {
+         a.AVs = {"Windows Defender", "Avast Antivirus"};
+         a.AVOn = {"Avast Antivirus"};
+         a.AVBad = {"Windows Defender"};
+       },
+       {},
+       {kActivated, "Antivirus active: Avast Antivirus."}},
+      {"two on",
+       [](Audit& a) {
+         a.AVs = {"A", "B"};
+         a.AVOn = {"A", "B"};
+       },
+       {},
+       {kActivated, "Antivirus active: A, B."}},
+      {"all off",
+       [](Audit& a) {
+         a.AVs = {"A", "B"};
+         a.AVOn = {};
+         a.AVBad = {"A", "B"};
+       },
+       {"Antivirus is OFF or OUT OF DATE (A, B)."},
+       {kActivated}},
+      {"update 45 days ago",
+       [](Audit& a) {
+         a.LastUpdateDays = 45;
+         a.LastUpdate = "20-01-2024";
+       },
+       {},
+       {kActivated, kDefenderOn, "Windows updates installed recently (20-01-2024)."}},
+      {"update 46 days ago",
+       [](Audit& a) {
+         a.LastUpdateDays = 46;
+         a.LastUpdate = "19-01-2024";
+       },
+       {"Last Windows update was installed 46 days ago (19-01-2024) - run Windows Update."},
+       {kActivated, kDefenderOn}},
+      {"update today",
+       [](Audit& a) {
+         a.LastUpdateDays = 0;
+         a.LastUpdate = "05-03-2024";
+       },
+       {},
+       {kActivated, kDefenderOn, "Windows updates installed recently (05-03-2024)."}},
+      {"no update date", [](Audit& a) { a.LastUpdateDays = -1; }, {}, {kActivated, kDefenderOn}},
+      {"no Office and a licence of unknown status",
+       [](Audit& a) {
+         a.OfficeInstalls = {};
+         a.OfficeLics = {{"Office 15, OfficeProPlusVL_MAK", "Unknown", "Volume", "ABCDE"}};
+       },
+       {"No Microsoft Office found.", "Office 15, OfficeProPlusVL_MAK is NOT activated (Unknown)."},
+       {kActivated, kDefenderOn}},
+      {"only licences not activated are named",
+       [](Audit& a) {
+         a.OfficeLics = {{"Office A", "Activated", "", ""},
+                         {"Office B", "Notification mode", "", ""},
+                         {"Office C", "", "", ""}};
+       },
+       {"Office B is NOT activated (Notification mode).", "Office C is NOT activated ()."},
+       {kActivated, kDefenderOn}},
+      {"battery health 0", [](Audit& a) { a.BatteryHealth = 0; }, {}, {kActivated, kDefenderOn}},
+      {"battery health 1",
+       [](Audit& a) { a.BatteryHealth = 1; },
+       {"Battery health is low (1%) - battery replacement recommended."},
+       {kActivated, kDefenderOn}},
+      {"battery health 59",
+       [](Audit& a) { a.BatteryHealth = 59; },
+       {"Battery health is low (59%) - battery replacement recommended."},
+       {kActivated, kDefenderOn}},
+      {"battery health 60", [](Audit& a) { a.BatteryHealth = 60; }, {}, {kActivated, kDefenderOn}},
+      {"battery health negative",
+       [](Audit& a) { a.BatteryHealth = -5; },
+       {},
+       {kActivated, kDefenderOn}},
+  });
+}
+
+TEST(Findings, AppendsAfterExistingTexts) {
+  Audit a = quiet();
+  a.Warn = {"earlier warning"};
+  a.Good = {"earlier point"};
+  a.BatteryHealth = 10;
+  findings(a);
+  EXPECT_EQ(
+      printed(a.Warn, a.Good),
+      printed({"earlier warning", "Battery health is low (10%) - battery replacement recommended."},
+              {"earlier point", kActivated, kDefenderOn}));
+}
+
+}  // namespace
+}  // namespace kestrane
