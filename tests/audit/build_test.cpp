@@ -87,6 +87,8 @@ std::string show(const Audit& a) {
   for (const auto& s : a.Software) {
     line("Program", s.Name + " | " + s.Version + " | " + s.Publisher + " | " + s.Installed);
   }
+  list("Warn", a.Warn);
+  list("Good", a.Good);
   return out.str();
 }
 
