@@ -142,7 +142,7 @@ struct Audit {
   // The 22 texts of the audit's summary row, in column order (report/csv.cpp). Cannot fail.
   std::vector<std::string> CSVRow() const;
   // Appends the summary row to the file at path (UTF-8), writing the byte-order mark and the
-  // header first when the file is new or empty. Returns the first error met (report/csv.cpp).
+  // header first when the file does not exist yet. Returns the first error met (report/csv.cpp).
   Error AppendCSV(const std::string& path) const;
 };
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "collect/error.h"
+#include "collect/handle.h"
 
 // The few operating-system services the collector needs, with texts in UTF-8 on every platform.
 // Implemented by sys_win.cpp (wide Win32 calls) and sys_posix.cpp.
@@ -39,6 +41,48 @@ bool exists(const std::string& path);
 // dir and name with one separator between; name alone when dir is empty, so an unset base folder
 // gives a path relative to the current folder.
 std::string joinPath(std::string_view dir, std::string_view name);
+
+// Creates the folder and every missing folder above it (permission bits 0755 where they exist);
+// a folder that is already there is fine. On failure the error names "mkdir", the folder that
+// could not be made (the path itself or one above it) and the system's reason, e.g.
+// "mkdir Q:\: The system cannot find the path specified."; folders made before it stay.
+Error makeFolders(const std::string& path);
+
+// The size in bytes of the entry at path; false, leaving size untouched, when the file system
+// cannot report it (missing, no rights, ...).
+bool fileSize(const std::string& path, uint64_t& size);
+
+// An open file handle: a HANDLE on Windows, a descriptor elsewhere.
+struct FileTraits {
+  using Value = intptr_t;
+  static Value invalid() { return -1; }
+  static bool valid(Value file);
+  static void close(Value file);
+};
+
+// A file open for appending: every write lands at the file's end as it is then, whoever else
+// appends too. Move-only; the file is closed when the appender is destroyed or closed, and an
+// error from closing is not reported.
+class AppendFile {
+ public:
+  AppendFile() = default;
+
+  // Opens path write-only for appending, creating an ordinary file (permission bits 0644 where
+  // they exist) when there is none; others may read and append meanwhile. On failure the
+  // appender stays closed and the error reads "open <path>: <reason>".
+  Error open(const std::string& path);
+
+  // Writes all of data at the end of the file. On failure the error reads "write <path>:
+  // <reason>" and part of data may already be in the file.
+  Error write(std::string_view data);
+
+  void close() { file_.reset(); }
+  bool isOpen() const { return file_.valid(); }
+
+ private:
+  UniqueHandle<FileTraits> file_;
+  std::string path_;
+};
 
 // The system's own text for an error code (GetLastError's through FormatMessageW on Windows,
 // errno's through strerror elsewhere), without a trailing line break.

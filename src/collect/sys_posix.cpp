@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 #include "collect/sys.h"
 
@@ -62,6 +63,79 @@ std::string joinPath(std::string_view dir, std::string_view name) {
   if (!path.empty() && path.back() != '/') path += '/';
   path += name;
   return path;
+}
+
+namespace {
+
+bool isFolder(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The folder above path, keeping the root's separator ("/a" gives "/"); empty when path names no
+// folder above it ("name", "/").
+std::string parentFolder(std::string_view path) {
+  size_t end = path.size();
+  while (end > 0 && path[end - 1] == '/') --end;
+  const size_t cut = path.find_last_of('/', end == 0 ? 0 : end - 1);
+  if (end == 0 || cut == std::string_view::npos) return {};
+  size_t keep = cut;
+  while (keep > 0 && path[keep - 1] == '/') --keep;
+  return std::string(path.substr(0, keep == 0 ? cut + 1 : keep));
+}
+
+}  // namespace
+
+Error makeFolders(const std::string& path) {
+  // Walk up to the first entry that exists, then make the missing ones top down.
+  std::vector<std::string> missing;
+  for (std::string p = path; !p.empty() && !exists(p); p = parentFolder(p)) missing.push_back(p);
+  if (missing.empty()) {
+    if (isFolder(path)) return {};
+    // Something else is in the way: let mkdir say what.
+    missing.push_back(path);
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (mkdir(it->c_str(), 0755) != 0) {
+      const int code = errno;
+      // Another program may have made it meanwhile, and "a/.." exists once "a" does.
+      if (!isFolder(*it)) return pathError("mkdir", *it, code);
+    }
+  }
+  return {};
+}
+
+bool fileSize(const std::string& path, uint64_t& size) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return false;
+  size = static_cast<uint64_t>(info.st_size);
+  return true;
+}
+
+bool FileTraits::valid(intptr_t file) { return file >= 0; }
+
+void FileTraits::close(intptr_t file) { ::close(static_cast<int>(file)); }
+
+Error AppendFile::open(const std::string& path) {
+  close();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return pathError("open", path, errno);
+  file_.reset(fd);
+  path_ = path;
+  return {};
+}
+
+Error AppendFile::write(std::string_view data) {
+  if (!isOpen()) return pathError("write", path_, EBADF);
+  while (!data.empty()) {
+    const ssize_t written = ::write(static_cast<int>(file_.get()), data.data(), data.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return pathError("write", path_, errno);
+    }
+    data.remove_prefix(static_cast<size_t>(written));
+  }
+  return {};
 }
 
 std::string errorText(unsigned long code) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "collect/sys.h"
 
@@ -111,6 +112,96 @@ std::string joinPath(std::string_view dir, std::string_view name) {
   if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
   path += name;
   return path;
+}
+
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool isFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The folder above path, keeping a root's separator ("C:\a" gives "C:\", "\a" gives "\");
+// empty when path names no folder above it ("name", "C:", "C:\").
+std::string parentFolder(std::string_view path) {
+  size_t end = path.size();
+  while (end > 0 && isSeparator(path[end - 1])) --end;
+  size_t cut = end;
+  while (cut > 0 && !isSeparator(path[cut - 1])) --cut;
+  if (cut == 0) return {};
+  --cut;  // at the separator
+  size_t keep = cut;
+  while (keep > 0 && isSeparator(path[keep - 1])) --keep;
+  const bool root = keep == 0 || (keep == 2 && path[1] == ':');
+  return std::string(path.substr(0, root ? cut + 1 : keep));
+}
+
+}  // namespace
+
+Error makeFolders(const std::string& path) {
+  // Walk up to the first entry that exists, then make the missing ones top down.
+  std::vector<std::string> missing;
+  for (std::string p = path; !p.empty() && !exists(p); p = parentFolder(p)) missing.push_back(p);
+  if (missing.empty()) {
+    if (isFolder(path)) return {};
+    // Something else is in the way: let CreateDirectoryW say what.
+    missing.push_back(path);
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    // Windows has no permission bits to give; the folder inherits its parent's access list.
+    if (!CreateDirectoryW(widen(*it).c_str(), /*lpSecurityAttributes=*/nullptr)) {
+      const DWORD code = GetLastError();
+      // Another program may have made it meanwhile, and "a\.." exists once "a" does.
+      if (!isFolder(*it)) return pathError("mkdir", *it, code);
+    }
+  }
+  return {};
+}
+
+bool fileSize(const std::string& path, uint64_t& size) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(widen(path).c_str(), GetFileExInfoStandard, &data)) return false;
+  size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  return true;
+}
+
+bool FileTraits::valid(intptr_t file) {
+  return WinHandleTraits::valid(reinterpret_cast<HANDLE>(file));
+}
+
+void FileTraits::close(intptr_t file) { CloseHandle(reinterpret_cast<HANDLE>(file)); }
+
+Error AppendFile::open(const std::string& path) {
+  close();
+  // FILE_APPEND_DATA without FILE_WRITE_DATA makes every write go to the end of the file, like
+  // O_APPEND. A spreadsheet program that holds the file without sharing it makes this fail.
+  HANDLE file = CreateFileW(widen(path).c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, /*lpSecurityAttributes=*/nullptr,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, /*hTemplateFile=*/nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    return pathError("open", path, code);
+  }
+  file_.reset(reinterpret_cast<intptr_t>(file));
+  path_ = path;
+  return {};
+}
+
+Error AppendFile::write(std::string_view data) {
+  if (!isOpen()) return pathError("write", path_, ERROR_INVALID_HANDLE);
+  while (!data.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size(), 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(reinterpret_cast<HANDLE>(file_.get()), data.data(), chunk, &written,
+                   /*lpOverlapped=*/nullptr)) {
+      const DWORD code = GetLastError();
+      return pathError("write", path_, code);
+    }
+    data.remove_prefix(written);
+  }
+  return {};
 }
 
 std::string errorText(unsigned long code) {

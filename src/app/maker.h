@@ -1,0 +1,31 @@
+#pragma once
+
+// Who makes Kestrane and which version this is: the one place to edit for a rebrand or a new
+// release. Plain string and number macros, because the resource script (run through the C
+// preprocessor by windres) reads them too, and the build fills the manifest from them.
+// The details are made up and reach nobody: 555-01xx numbers and example.com are reserved for
+// fiction and documentation.
+
+#define KESTRANE_PRODUCT "Kestrane"
+
+#define KESTRANE_MAKER "Orvanta"
+#define KESTRANE_MAKER_ADDRESS "400 Kestrel Way, Suite 12, Anytown, ST 00000, USA"
+#define KESTRANE_MAKER_PHONE "+1 212-555-0147"
+#define KESTRANE_MAKER_EMAIL "support@example.com"
+#define KESTRANE_MAKER_WEB "https://www.example.com"
+
+#define KESTRANE_VERSION_MAJOR 1
+#define KESTRANE_VERSION_MINOR 1
+
+#define KESTRANE_STRINGIFY_(x) #x
+#define KESTRANE_STRINGIFY(x) KESTRANE_STRINGIFY_(x)
+
+// "1.1" for people, "1.1.0.0" where Windows wants four parts.
+#define KESTRANE_VERSION \
+  KESTRANE_STRINGIFY(KESTRANE_VERSION_MAJOR) "." KESTRANE_STRINGIFY(KESTRANE_VERSION_MINOR)
+#define KESTRANE_VERSION_FULL KESTRANE_VERSION ".0.0"
+
+// The version record's legal notice.
+#define KESTRANE_LEGAL_NOTICE                                                    \
+  KESTRANE_MAKER ", " KESTRANE_MAKER_ADDRESS ". Telephone " KESTRANE_MAKER_PHONE \
+                 ", e-mail " KESTRANE_MAKER_EMAIL ", " KESTRANE_MAKER_WEB

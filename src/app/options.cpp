@@ -1,0 +1,45 @@
+#include "app/options.h"
+
+#include <string_view>
+
+namespace kestrane {
+
+namespace {
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether arg starts with name (lower case, ending in "="), ignoring ASCII letter case only: the
+// names are ASCII, and no other letter may stand in for one of theirs.
+bool hasName(std::string_view arg, std::string_view name) {
+  if (arg.size() < name.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (asciiLower(arg[i]) != name[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Options parseOptions(std::span<const std::string> args) {
+  struct Known {
+    std::string_view name;
+    std::string Options::*value;
+  };
+  static constexpr Known kKnown[] = {
+      {"/out=", &Options::out},
+      {"/customer=", &Options::customer},
+      {"/location=", &Options::location},
+  };
+  Options options;
+  for (const std::string& arg : args) {
+    for (const Known& known : kKnown) {
+      if (hasName(arg, known.name)) {
+        options.*known.value = arg.substr(known.name.size());
+        break;
+      }
+    }
+  }
+  return options;
+}
+
+}  // namespace kestrane

@@ -1,0 +1,210 @@
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audit/audit.h"
+#include "audit/casemap.h"
+#include "audit/values.h"
+#include "collect/sys.h"
+#include "collect/text.h"
+
+namespace kestrane {
+
+namespace {
+
+const std::vector<std::string> kHeader{
+    "Audit date",   "Computer",   "Customer",      "Location",    "User",    "Asset tag",
+    "Manufacturer", "Model",      "Serial number", "Type",        "Windows", "Windows licence",
+    "Processor",    "RAM",        "Storage",       "SSD",         "C: free", "MS Office",
+    "Antivirus",    "IP address", "MAC address",   "Observations"};
+
+constexpr size_t kBufferSize = 4096;
+
+// Gathers small writes into one file write per 4096 bytes. After the first failed write it
+// writes nothing more and keeps that error, so a row is never continued behind a gap.
+class BufferedWriter {
+ public:
+  explicit BufferedWriter(sys::AppendFile& file) : file_(file) { buffer_.reserve(kBufferSize); }
+
+  void write(std::string_view data) {
+    while (!error_ && data.size() > kBufferSize - buffer_.size()) {
+      if (buffer_.empty()) {
+        // Nothing to keep in order with: a large piece goes to the file directly.
+        error_ = file_.write(data);
+        return;
+      }
+      const size_t room = kBufferSize - buffer_.size();
+      buffer_.append(data.substr(0, room));
+      data.remove_prefix(room);
+      flush();
+    }
+    if (!error_) buffer_.append(data);
+  }
+
+  void put(char c) { write(std::string_view(&c, 1)); }
+
+  // The first error met by any write or flush so far.
+  Error flush() {
+    if (!error_ && !buffer_.empty()) error_ = file_.write(buffer_);
+    buffer_.clear();
+    return error_;
+  }
+
+ private:
+  sys::AppendFile& file_;
+  std::string buffer_;
+  Error error_;
+};
+
+bool needsQuotes(std::string_view field) {
+  if (field.empty()) return false;
+  // A field of just \. would end the data in PostgreSQL's COPY.
+  if (field == "\\.") return true;
+  if (field.find_first_of(",\"\r\n") != std::string_view::npos) return true;
+  // Readers would take leading white space for padding; trimming moves the start only then.
+  return trimSpace(field).data() != field.data();
+}
+
+void writeField(BufferedWriter& out, std::string_view field) {
+  if (!needsQuotes(field)) {
+    out.write(field);
+    return;
+  }
+  out.put('"');
+  while (!field.empty()) {
+    const size_t special = field.find_first_of("\"\r\n");
+    out.write(field.substr(0, special));
+    if (special == std::string_view::npos) break;
+    switch (field[special]) {
+      case '"':
+        out.write("\"\"");
+        break;
+      case '\n':
+        out.write("\r\n");
+        break;
+      default:
+        // A CR is dropped; one before an LF comes back with the LF's CR LF.
+        break;
+    }
+    field.remove_prefix(special + 1);
+  }
+  out.put('"');
+}
+
+void writeRecord(BufferedWriter& out, const std::vector<std::string>& fields) {
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out.put(',');
+    writeField(out, fields[i]);
+  }
+  out.write("\r\n");
+}
+
+// A spreadsheet program takes a cell that starts with one of these for a formula. Tab and CR
+// are not on the classic list but on OWASP's: some programs strip them and read what follows.
+// A lone character is no formula, so a "-" for an unknown date stays readable.
+void guardFormula(std::string& cell) {
+  if (cell.size() >= 2 && std::string_view("=+-@\t\r").find(cell[0]) != std::string_view::npos) {
+    cell.insert(0, 1, '\'');
+  }
+}
+
+std::string percent(double value) {
+  char buf[400];  // DBL_MAX has 309 integer digits
+  // Half to even on the exact binary value, the same in both builds (msvcrt's printf is not).
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 0);
+  return std::string(buf, r.ptr) + "%";
+}
+
+std::string cFree(const std::vector<Volume>& volumes) {
+  std::string cell;
+  for (const Volume& v : volumes) {
+    if (v.Size > 0 && toLower(v.Drive) == "c:") {
+      cell = sizeText(v.Free) + " (" + percent(v.Free / v.Size * 100) + ")";
+    }
+  }
+  return cell;
+}
+
+std::vector<std::string_view> splitText(std::string_view text, std::string_view separator) {
+  std::vector<std::string_view> parts;
+  while (true) {
+    const size_t at = text.find(separator);
+    parts.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) return parts;
+    text.remove_prefix(at + separator.size());
+  }
+}
+
+std::string_view withoutPrefix(std::string_view text, std::string_view prefix) {
+  if (text.starts_with(prefix)) text.remove_prefix(prefix.size());
+  return text;
+}
+
+// The first adapter line with its description, IP and MAC parts gives both addresses.
+void firstAddresses(std::string_view network, std::string& ip, std::string& mac) {
+  for (std::string_view line : splitText(network, "<br>")) {
+    const std::vector<std::string_view> parts = splitText(line, " | ");
+    if (parts.size() < 3) continue;
+    ip = withoutPrefix(parts[1], "IP ");
+    mac = withoutPrefix(parts[2], "MAC ");
+    return;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> Audit::CSVRow() const {
+  std::string ip;
+  std::string mac;
+  firstAddresses(Network, ip, mac);
+  return {
+      fdate(Date, /*withTime=*/true),
+      Computer,
+      Customer,
+      Location,
+      User,
+      Asset,
+      Maker,
+      Model,
+      Serial,
+      Type,
+      trimmed(OSName + " " + OSVersion),
+      WinLicStatus,
+      CPU,
+      ramText(),
+      diskText(),
+      hasSSD() ? "Yes" : "No",
+      cFree(Volumes),
+      officeText(),
+      avText(),
+      ip,
+      mac,
+      join(Warn, " | "),
+  };
+}
+
+Error Audit::AppendCSV(const std::string& path) const {
+  // Only a file that is not there yet gets the mark and the header; an existing file, even an
+  // empty one, is only ever appended to. A failed status query counts as "not there".
+  uint64_t size = 0;
+  const bool fresh = !sys::fileSize(path, size);
+
+  sys::AppendFile file;
+  if (Error err = file.open(path)) return err;
+
+  if (fresh) {
+    // Straight to the file, ahead of the buffer. Its result is not looked at: a file that takes
+    // no bytes fails the header's write too, and that error is returned.
+    file.write("\xEF\xBB\xBF");
+  }
+  BufferedWriter out(file);
+  if (fresh) writeRecord(out, kHeader);
+  std::vector<std::string> row = CSVRow();
+  for (std::string& cell : row) guardFormula(cell);
+  writeRecord(out, row);
+  return out.flush();
+}
+
+}  // namespace kestrane

@@ -1,0 +1,94 @@
+#include "report/generate.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "audit/datetime.h"
+#include "audit/zone.h"
+#include "collect/runner.h"
+#include "collect/sys.h"
+#include "collect/text.h"
+
+namespace kestrane {
+
+namespace {
+
+constexpr size_t kNameBytes = 60;
+
+// "2025-03-07 0915": sorts by time in a folder listing and holds no colon.
+std::string datePart(DateTime date) {
+  const CivilTime t = instantToLocal(date.unixSeconds());
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d%02d", t.year, t.month, t.day, t.hour,
+                t.minute);
+  return buf;
+}
+
+// How many bytes the UTF-8 sequence that lead starts should have; 0 for a byte that starts none.
+size_t sequenceLength(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// Where to cut text to at most max bytes without leaving the first bytes of a character behind.
+// Bytes that are not UTF-8 anyway are cut where the limit falls.
+size_t cutPoint(std::string_view text, size_t max) {
+  if (text.size() <= max) return text.size();
+  size_t start = max;
+  while (start > 0 && max - start < 3 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+    --start;
+  }
+  if (start < max && max - start < sequenceLength(static_cast<unsigned char>(text[start]))) {
+    return start;
+  }
+  return max;
+}
+
+}  // namespace
+
+std::string SafeName(std::string_view text) {
+  std::string name(trimSpace(text));
+  // Byte by byte is safe: no byte of a multi-byte UTF-8 character is below 128.
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 32 ||
+        std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos) {
+      c = '_';
+    }
+  }
+  name.resize(cutPoint(name, kNameBytes));
+  return name;
+}
+
+Error Generate(Audit& audit, const std::string& folder, const Progress& progress,
+               std::string& reportPath, Error* summaryError) {
+  reportPath.clear();
+  if (summaryError) *summaryError = Error();
+
+  Raw raw;
+  if (Error err = RunCollection(raw, progress)) return err;
+  if (progress) progress("Creating report");
+  // The same instant is the audit's date and the "now" of its uptime and update age.
+  const DateTime now = nowTime();
+  audit.Date = now;
+  buildAuditAt(raw, audit, now);
+
+  if (Error err = sys::makeFolders(folder)) return err;
+  std::string name = SafeName(audit.Computer);
+  // A customer of blanks still counts as given: it leaves an empty part, not no part.
+  if (!audit.Customer.empty()) name = SafeName(audit.Customer) + " - " + name;
+  const std::string path =
+      sys::joinPath(folder, "Audit - " + name + " - " + datePart(audit.Date) + ".html");
+  if (Error err = sys::writeFile(path, audit.HTML())) return err;
+
+  // The report stands even when the summary is held open elsewhere; the caller decides whether
+  // to say so.
+  Error appended = audit.AppendCSV(sys::joinPath(folder, "Kestrane Summary.csv"));
+  if (summaryError) *summaryError = std::move(appended);
+  reportPath = path;
+  return {};
+}
+
+}  // namespace kestrane

@@ -1,0 +1,456 @@
+#include <charconv>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "app/maker.h"
+#include "audit/audit.h"
+#include "audit/values.h"
+#include "collect/text.h"
+
+namespace kestrane {
+namespace {
+
+// Thirteen lines, no LF after the last: these LFs are the only line breaks the page's own
+// markup has.
+constexpr std::string_view kStyle =
+    "body{font:13px Segoe UI,Arial,sans-serif;color:#1f2a37;margin:0;background:#f3f6fa}\n"
+    ".s{max-width:960px;margin:18px auto;background:#fff;padding:24px 28px;"
+    "border:1px solid #dde3ea;border-radius:8px}\n"
+    ".hd{display:flex;justify-content:space-between;align-items:flex-end;"
+    "border-bottom:3px solid #0b4f8a;padding-bottom:10px;margin-bottom:14px}\n"
+    ".co{font-size:24px;font-weight:800;color:#0b4f8a}.sm{font-size:11.5px;color:#555}"
+    ".r{text-align:right}.t{font-size:18px;font-weight:800;letter-spacing:1px}\n"
+    "h2{font-size:13px;background:#0b4f8a;color:#fff;padding:5px 9px;margin:18px 0 0;"
+    "letter-spacing:.5px;-webkit-print-color-adjust:exact;print-color-adjust:exact}\n"
+    "table{width:100%;border-collapse:collapse}"
+    "th,td{border:1px solid #cfd6de;padding:5px 7px;text-align:left;vertical-align:top}\n"
+    "th{background:#eef2f7;font-weight:600;-webkit-print-color-adjust:exact;"
+    "print-color-adjust:exact}.kv th{width:24%}\n"
+    ".sum{display:grid;grid-template-columns:1fr 1fr;gap:0}"
+    ".sum div{border:1px solid #cfd6de;margin:-1px 0 0 -1px;padding:6px 8px}"
+    ".sum b{display:block;font-size:11px;color:#6b7684;font-weight:600}\n"
+    ".warn li{color:#922b21;margin:3px 0}.good li{color:#196f3d;margin:3px 0}"
+    ".box{border:1px solid #cfd6de;padding:6px 14px;margin:0}\n"
+    ".ok{color:#196f3d;font-weight:600}.bad{color:#c0392b;font-weight:700}"
+    ".sw td{font-size:11.5px;padding:3px 6px}\n"
+    ".sg{display:flex;justify-content:space-between;margin:50px 0 6px}"
+    ".sg div{border-top:1px solid #333;width:40%;text-align:center;padding-top:4px;"
+    "font-size:12px}\n"
+    ".ft{text-align:center;font-size:11px;color:#777;margin-top:16px}\n"
+    "@media print{body{background:#fff}.s{border:0;margin:0;padding:0;max-width:none}"
+    ".np{display:none}h2{break-after:avoid}tr{break-inside:avoid}}";
+
+// Room enough for most pages at once: the fixed markup is some 5 KB, the single values a few KB
+// more, and each list row rarely over 160 bytes.
+constexpr size_t kFixedSize = 8192;
+constexpr size_t kRowSize = 160;
+
+// The page under construction: fixed markup goes in unchanged, every value through the escaper.
+class Page {
+ public:
+  explicit Page(size_t reserve) { out_.reserve(reserve); }
+
+  Page& raw(std::string_view markup) {
+    out_ += markup;
+    return *this;
+  }
+
+  // Escapes in one pass, copying the runs between the five special characters whole.
+  Page& text(std::string_view value) {
+    size_t run = 0;
+    for (size_t i = 0; i < value.size(); ++i) {
+      const std::string_view entity = entityFor(value[i]);
+      if (entity.empty()) continue;
+      out_.append(value, run, i - run);
+      out_ += entity;
+      run = i + 1;
+    }
+    out_.append(value, run);
+    return *this;
+  }
+
+  Page& number(int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return text(std::string_view(digits, end - digits));
+  }
+
+  // Network keeps its line breaks: every "<br>" stays a break, everything else is escaped. A NUL
+  // becomes a break as well, just as when the breaks are carried through the escaper as NULs
+  // and turned back afterwards.
+  Page& lines(std::string_view value) {
+    constexpr std::string_view kBreak = "<br>";
+    size_t run = 0;
+    for (size_t i = 0; i < value.size();) {
+      if (value.substr(i, kBreak.size()) == kBreak || value[i] == '\0') {
+        text(value.substr(run, i - run)).raw(kBreak);
+        i += value[i] == '\0' ? 1 : kBreak.size();
+        run = i;
+      } else {
+        ++i;
+      }
+    }
+    return text(value.substr(run));
+  }
+
+  Page& labelRow(std::string_view label, std::string_view value) {
+    openLabelRow(label);
+    value.empty() ? raw("-") : text(value);
+    return raw("</td></tr>");
+  }
+
+  // The caller writes the value's markup in between, never empty.
+  Page& openLabelRow(std::string_view label) {
+    return raw("<tr><th>").text(label).raw("</th><td>");
+  }
+
+  Page& pairRow(std::string_view label1, std::string_view value1, std::string_view label2,
+                std::string_view value2) {
+    return raw("<tr><th>")
+        .text(label1)
+        .raw("</th><td>")
+        .text(value1)
+        .raw("</td><th>")
+        .text(label2)
+        .raw("</th><td>")
+        .text(value2)
+        .raw("</td></tr>");
+  }
+
+  Page& summaryCell(std::string_view label, std::string_view value) {
+    return raw("<div><b>").text(label).raw("</b>").text(value.empty() ? "-" : value).raw("</div>");
+  }
+
+  Page& cell(std::string_view value) { return raw("<td>").text(value).raw("</td>"); }
+
+  Page& statusCell(bool good, std::string_view value) {
+    return raw(good ? "<td class=\"ok\">" : "<td class=\"bad\">").text(value).raw("</td>");
+  }
+
+  std::string take() { return std::move(out_); }
+
+ private:
+  static std::string_view entityFor(char c) {
+    switch (c) {
+      case '&':
+        return "&amp;";
+      case '\'':
+        return "&#39;";
+      case '<':
+        return "&lt;";
+      case '>':
+        return "&gt;";
+      case '"':
+        return "&#34;";
+      default:
+        return {};
+    }
+  }
+
+  std::string out_;
+};
+
+// "%.0f": to_chars rounds like printf. A double's fixed form has at most 309 integer digits.
+std::string wholePercent(double share) {
+  char digits[320];
+  const auto [end, error] =
+      std::to_chars(digits, digits + sizeof digits, share, std::chars_format::fixed, 0);
+  std::string out = error == std::errc() ? std::string(digits, end) : std::string();
+  return out + "%";
+}
+
+void header(Page& page, const Audit& a) {
+  page.raw("<!doctype html><html><head><meta charset=\"utf-8\"><title>")
+      .text(KESTRANE_PRODUCT " - ")
+      .text(a.Computer)
+      .raw("</title><style>")
+      .raw(kStyle)
+      .raw("</style></head><body><div class=\"s\">");
+  // The maker details are fixed text, escaped all the same so that an edit of them cannot
+  // break the markup.
+  page.raw("<div class=\"hd\"><div><div class=\"co\">")
+      .text(KESTRANE_MAKER)
+      .raw("</div><div class=\"sm\">")
+      .text(KESTRANE_MAKER_ADDRESS)
+      .raw("<br>")
+      .text(KESTRANE_MAKER_PHONE " | " KESTRANE_MAKER_EMAIL " | " KESTRANE_MAKER_WEB)
+      .raw("</div></div>");
+  page.raw("<div class=\"r\"><div class=\"t\">COMPUTER AUDIT REPORT</div><div class=\"sm\">Date: ")
+      .text(fdate(a.Date, true))
+      .raw("<br>Computer: <b>")
+      .text(a.Computer)
+      .raw("</b></div></div></div>");
+}
+
+void customerBlock(Page& page, const Audit& a) {
+  page.raw("<table class=\"kv\">")
+      .pairRow("Customer / Company", a.Customer, "Location / Dept.", a.Location)
+      .pairRow("User", a.User, "Asset tag", a.Asset)
+      .raw("</table>");
+}
+
+void summary(Page& page, const Audit& a) {
+  page.raw("<h2>SUMMARY</h2><div class=\"sum\">")
+      .summaryCell("Computer", trimSpace(a.Maker + " " + a.Model))
+      .summaryCell("Windows", trimSpace(a.OSName + " " + a.WinLicStatus))
+      .summaryCell("Processor", a.CPU)
+      .summaryCell("RAM", a.ramText())
+      .summaryCell("Storage", a.diskText())
+      .summaryCell("MS Office", a.officeText())
+      .summaryCell("Antivirus", a.avText())
+      .summaryCell("Serial number", a.Serial)
+      .raw("</div>");
+}
+
+void observations(Page& page, const Audit& a) {
+  page.raw("<h2>AUDIT OBSERVATIONS</h2><div class=\"box\">");
+  if (!a.Warn.empty()) {
+    page.raw("<ul class=\"warn\">");
+    for (const auto& w : a.Warn) page.raw("<li>&#9888; ").text(w).raw("</li>");
+    page.raw("</ul>");
+  }
+  if (!a.Good.empty()) {
+    page.raw("<ul class=\"good\">");
+    for (const auto& g : a.Good) page.raw("<li>&#10004; ").text(g).raw("</li>");
+    page.raw("</ul>");
+  }
+  page.raw("</div>");
+}
+
+void systemTable(Page& page, const Audit& a) {
+  page.raw("<h2>SYSTEM</h2><table class=\"kv\">")
+      .labelRow("Manufacturer", a.Maker)
+      .labelRow("Model", a.Model)
+      .labelRow("Serial number", a.Serial)
+      .labelRow("Type", a.Type)
+      .labelRow("Motherboard", a.Board)
+      .labelRow("BIOS", a.BIOS)
+      .labelRow(a.DomainLabel, a.Domain)
+      .labelRow("Logged-in user", a.LoggedUser)
+      .raw("</table>");
+}
+
+void windowsTable(Page& page, const Audit& a) {
+  page.raw("<h2>WINDOWS</h2><table class=\"kv\">")
+      .labelRow("Operating system", a.OSName)
+      .labelRow("Version", a.OSVersion)
+      .labelRow("Architecture", a.Arch)
+      .labelRow("Edition ID", a.Edition)
+      .openLabelRow("Licence status")
+      .raw(a.WinLicStatus == "Activated" ? "<span class=\"ok\">" : "<span class=\"bad\">")
+      .text(a.WinLicStatus)
+      .raw("</span></td></tr>")
+      .labelRow("Licence type", a.WinLicType)
+      .labelRow("Product key (last 5)", a.WinKey5)
+      .labelRow("Product ID", a.ProductID)
+      .labelRow("Installed product key", a.InstalledKey)
+      .labelRow("BIOS / OEM product key", a.OEMKey)
+      .labelRow("Installed on", a.InstallDate)
+      .labelRow("Registered to", a.RegisteredTo)
+      .labelRow("Last boot", a.LastBoot)
+      .labelRow("Uptime", a.Uptime);
+  if (a.LastUpdateDays >= 0) {
+    // Never empty, so no "-" to consider.
+    page.openLabelRow("Last update")
+        .text(a.LastUpdate)
+        .text(" (")
+        .number(a.LastUpdateDays)
+        .text(" days ago)")
+        .raw("</td></tr>");
+  } else {
+    page.labelRow("Last update", a.LastUpdate);
+  }
+  page.raw("</table>");
+}
+
+void officeTables(Page& page, const Audit& a) {
+  page.raw("<h2>MICROSOFT OFFICE</h2><table>");
+  if (a.OfficeInstalls.empty()) {
+    page.raw("<tr><td>No Microsoft Office installation found.</td></tr>");
+  }
+  for (const auto& install : a.OfficeInstalls) page.raw("<tr>").cell(install).raw("</tr>");
+  page.raw("</table>");
+  if (!a.OfficeLics.empty()) {
+    page.raw(
+        "<table><tr><th>Office licence</th><th>Status</th><th>Type</th><th>Key (last 5)*</th>"
+        "</tr>");
+    for (const auto& lic : a.OfficeLics) {
+      page.raw("<tr>")
+          .cell(lic.Name)
+          .statusCell(lic.Status == "Activated", lic.Status)
+          .cell(lic.Type)
+          .cell(lic.Key)
+          .raw("</tr>");
+    }
+    page.raw(
+        "</table><div class=\"sm\">* Microsoft Office keeps only the last 5 characters of its "
+        "product key on the computer.</div>");
+  } else if (a.Office365) {
+    page.raw(
+        "<table><tr><td>Microsoft 365 subscription - licence is linked to the user's Microsoft "
+        "account.</td></tr></table>");
+  }
+}
+
+void processorAndMemory(Page& page, const Audit& a) {
+  page.raw("<h2>PROCESSOR &amp; MEMORY</h2><table class=\"kv\">")
+      .labelRow("Processor", a.CPU)
+      .labelRow("Cores", a.Cores)
+      .labelRow("Total RAM", sizeText(a.RAMTotal));
+  if (a.RAMSlots > 0) {
+    page.openLabelRow("RAM slots")
+        .number(a.RAMSlotsUsed)
+        .text(" of ")
+        .number(a.RAMSlots)
+        .text(" used")
+        .raw("</td></tr>");
+  }
+  page.labelRow("Max supported RAM", a.RAMMax).raw("</table>");
+  if (a.RAM.empty()) return;
+  page.raw(
+      "<table><tr><th>Slot</th><th>Size</th><th>Type</th><th>Speed</th><th>Maker</th>"
+      "<th>Part number</th></tr>");
+  for (const auto& r : a.RAM) {
+    page.raw("<tr>")
+        .cell(r.Slot)
+        .cell(r.Size)
+        .cell(r.Type)
+        .cell(r.Speed)
+        .cell(r.Maker)
+        .cell(r.Part)
+        .raw("</tr>");
+  }
+  page.raw("</table>");
+}
+
+void storage(Page& page, const Audit& a) {
+  page.raw(
+      "<h2>STORAGE (HARD DISK / SSD)</h2><table><tr><th>Disk</th><th>Type</th><th>Size</th>"
+      "<th>Interface</th><th>Health</th><th>Serial</th></tr>");
+  for (const auto& d : a.Disks) {
+    page.raw("<tr>")
+        .cell(d.Name)
+        .raw("<td><b>")
+        .text(d.Type)
+        .raw("</b></td>")
+        .cell(d.Size)
+        .cell(d.Iface)
+        .statusCell(!d.Bad, d.Health)
+        .cell(d.Serial)
+        .raw("</tr>");
+  }
+  page.raw(
+      "</table><table><tr><th>Drive</th><th>Label</th><th>File system</th><th>Size</th>"
+      "<th>Free</th><th>Free %</th></tr>");
+  for (const auto& v : a.Volumes) {
+    // volatile: on 32-bit x86 the share could otherwise be compared in 80-bit precision and
+    // fall on the other side of 15 than the printed double does.
+    const volatile double share = v.Size > 0 ? v.Free / v.Size * 100 : 0;
+    const double p = share;
+    page.raw("<tr>")
+        .cell(v.Drive)
+        .cell(v.Label)
+        .cell(v.FS)
+        .cell(sizeText(v.Size))
+        .cell(sizeText(v.Free));
+    if (p < 15) {
+      page.statusCell(false, wholePercent(p));
+    } else {
+      page.cell(wholePercent(p));
+    }
+    page.raw("</tr>");
+  }
+  page.raw("</table>");
+}
+
+void displayNetworkSecurity(Page& page, const Audit& a) {
+  page.raw("<h2>DISPLAY, NETWORK &amp; SECURITY</h2><table class=\"kv\">")
+      .labelRow("Graphics", a.GPU)
+      .labelRow("Monitor", a.Monitors);
+  if (a.Network.empty()) {
+    page.labelRow("Network", a.Network);
+  } else {
+    page.openLabelRow("Network").lines(a.Network).raw("</td></tr>");
+  }
+  if (a.AVs.empty()) {
+    page.openLabelRow("Antivirus").raw("<span class=\"bad\">None registered</span></td></tr>");
+  } else if (a.AVOn.empty() && a.AVBad.empty()) {
+    // Products that are neither on nor off leave the value empty: the row's "-".
+    page.labelRow("Antivirus", "");
+  } else {
+    page.openLabelRow("Antivirus");
+    bool first = true;
+    auto entry = [&](const char* span, std::string_view name, std::string_view state) {
+      if (!first) page.raw("<br>");
+      first = false;
+      page.raw(span).text(name).text(state).raw("</span>");
+    };
+    for (const auto& name : a.AVOn) entry("<span class=\"ok\">", name, " - On, up to date");
+    for (const auto& name : a.AVBad) entry("<span class=\"bad\">", name, " - Off or out of date");
+    page.raw("</td></tr>");
+  }
+  if (!a.Battery.empty()) page.labelRow("Battery", a.Battery);
+  page.raw("</table>");
+}
+
+void softwareTable(Page& page, const Audit& a) {
+  page.raw("<h2>INSTALLED SOFTWARE (")
+      .number(static_cast<int>(a.Software.size()))
+      .raw(
+          ")</h2><table class=\"sw\"><tr><th>#</th><th>Name</th><th>Version</th>"
+          "<th>Publisher</th><th>Installed</th></tr>");
+  int number = 0;
+  for (const auto& s : a.Software) {
+    page.raw("<tr><td>")
+        .number(++number)
+        .raw("</td>")
+        .cell(s.Name)
+        .cell(s.Version)
+        .cell(s.Publisher)
+        .cell(s.Installed)
+        .raw("</tr>");
+  }
+  page.raw("</table>");
+}
+
+void closing(Page& page, const Audit& a) {
+  page.raw("<div class=\"sg\"><div>Audited by: ")
+      .text(a.Auditor)
+      .raw("<br>")
+      .text(KESTRANE_MAKER)
+      .raw("</div><div>Customer signature &amp; stamp</div></div>");
+  page.raw("<div class=\"ft\">")
+      .text("Report generated by " KESTRANE_PRODUCT " v" KESTRANE_VERSION
+            " - made by " KESTRANE_MAKER ", " KESTRANE_MAKER_PHONE ", " KESTRANE_MAKER_WEB)
+      .raw("</div>");
+  page.raw(
+      "<p class=\"np\" style=\"text-align:center\"><button onclick=\"print()\" "
+      "style=\"padding:9px 28px;font-size:14px\">Print / Save as PDF</button></p>");
+  page.raw("</div></body></html>");
+}
+
+}  // namespace
+
+std::string Audit::HTML() const {
+  const size_t rows = OfficeInstalls.size() + OfficeLics.size() + RAM.size() + Disks.size() +
+                      Volumes.size() + Software.size() + Warn.size() + Good.size();
+  Page page(kFixedSize + kRowSize * rows);
+  header(page, *this);
+  customerBlock(page, *this);
+  summary(page, *this);
+  observations(page, *this);
+  systemTable(page, *this);
+  windowsTable(page, *this);
+  officeTables(page, *this);
+  processorAndMemory(page, *this);
+  storage(page, *this);
+  displayNetworkSecurity(page, *this);
+  softwareTable(page, *this);
+  closing(page, *this);
+  return page.take();
+}
+
+}  // namespace kestrane

@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "audit/audit.h"
+#include "audit/calendar.h"
+#include "audit/zone.h"
+#include "collect/parser.h"
+#include "collect/standin.h"
+#include "collect/sys.h"
+#include "test_support.h"
+
+namespace kestrane {
+namespace {
+
+using test::ScratchFolder;
+
+// Two owners of one handle would close it twice.
+static_assert(!std::is_copy_constructible_v<sys::AppendFile>);
+static_assert(std::is_nothrow_move_constructible_v<sys::AppendFile>);
+
+constexpr const char* kBOM = "\xEF\xBB\xBF";
+constexpr const char* kHeader =
+    "Audit date,Computer,Customer,Location,User,Asset tag,Manufacturer,Model,Serial number,Type,"
+    "Windows,Windows licence,Processor,RAM,Storage,SSD,C: free,MS Office,Antivirus,IP address,"
+    "MAC address,Observations\r\n";
+constexpr double kGiB = 1073741824.0;
+
+Volume volume(const std::string& drive, double size, double free) {
+  Volume v;
+  v.Drive = drive;
+  v.Size = size;
+  v.Free = free;
+  return v;
+}
+
+Disk disk(const std::string& type, bool ssd) {
+  Disk d;
+  d.Type = type;
+  d.Size = "1 TB";
+  d.SSD = ssd;
+  return d;
+}
+
+// A local date and time as an instant, so that the printed date is the same in every zone.
+DateTime local(int year, int month, int day, int hour, int minute) {
+  int64_t seconds = 0;
+  EXPECT_TRUE(localToInstant(CivilTime{year, month, day, hour, minute, 0}, seconds));
+  return DateTime::fromUnix(seconds);
+}
+
+// The recorded laptop, audited for a customer on 7 March 2025 at 09:15.
+Audit laptop() {
+  Audit audit;
+  audit.Customer = "Acme Traders";
+  audit.Location = "Accounts, 2nd floor";
+  audit.User = "M. Brandt";
+  audit.Auditor = "J. Okafor";
+  audit.Date = local(2025, 3, 7, 9, 15);
+  buildAuditAt(ParseOutput(test::readData("collector-output.txt")), audit, audit.Date);
+  return audit;
+}
+
+// A hand-made audit whose texts a spreadsheet must not take for anything but text.
+Audit hostile() {
+  Audit audit;
+  audit.Date = local(2025, 3, 7, 14, 5);
+  audit.Computer = "=HYPERLINK(\"http://example.com\")";
+  audit.Customer = " Blank-led, \"quoted\" customer";
+  audit.Location = "line one\nline two";
+  audit.User = "@admin";
+  audit.Asset = "-";
+  audit.Maker = "+1 555 0100";
+  audit.Model = "\tTabbed";
+  audit.OSName = "  Windows 11 Pro";
+  audit.OSVersion = "24H2  ";
+  audit.WinLicStatus = "Licensed";
+  audit.CPU = "\\.";
+  audit.RAMTotal = 8 * kGiB;
+  audit.Disks = {disk("HDD", false)};
+  audit.Volumes = {volume("c:", 200 * kGiB, 50 * kGiB)};
+  audit.Network = "Wi-Fi | IP 192.0.2.7 | MAC 00:11:22:33:44:55 | Gateway 192.0.2.1";
+  audit.Warn = {"A, B", "C", "-5 days"};
+  return audit;
+}
+
+// What one append does to a file that starts with the given bytes (nothing: no file at all).
+class AppendCSVTest : public testing::Test {
+ protected:
+  std::string append(const Audit& audit) {
+    Error err = audit.AppendCSV(path_);
+    EXPECT_FALSE(err) << err.text();
+    return test::readFile(path_);
+  }
+
+  // The row alone that an append writes for audit.
+  std::string rowOf(const Audit& audit) {
+    sys::removeFile(path_);
+    std::string bytes = append(audit);
+    const std::string prefix = std::string(kBOM) + kHeader;
+    EXPECT_EQ(bytes.substr(0, prefix.size()), prefix);
+    return bytes.substr(prefix.size());
+  }
+
+  ScratchFolder scratch_{"kestrane-csv-test"};
+  const std::string path_ = scratch_ / "Kestrane Summary.csv";
+};
+
+TEST_F(AppendCSVTest, NewFileThenSecondAppendMatchTheGoldenFile) {
+  const std::string golden = test::readData("summary-two-rows.csv");
+  // The laptop's row holds no line break, so the first append ends at the first one after the
+  // header.
+  const size_t headerEnd = std::string(kBOM).size() + std::string(kHeader).size();
+  const size_t firstRowEnd = golden.find("\r\n", headerEnd) + 2;
+  EXPECT_EQ(append(laptop()), golden.substr(0, firstRowEnd));
+  EXPECT_EQ(append(hostile()), golden);
+}
+
+TEST_F(AppendCSVTest, ExistingEmptyFileGetsTheRowAlone) {
+  const Audit audit = laptop();
+  const std::string row = rowOf(audit);
+  ASSERT_FALSE(sys::writeFile(path_, ""));
+  EXPECT_EQ(append(audit), row);
+}
+
+TEST_F(AppendCSVTest, ExistingFileIsNeverRewritten) {
+  // Whatever is there, even without a header or a final line end, stays as it is.
+  ASSERT_FALSE(sys::writeFile(path_, "kept as it is"));
+  const Audit audit = hostile();
+  const std::string row = rowOf(audit);
+  ASSERT_FALSE(sys::writeFile(path_, "kept as it is"));
+  EXPECT_EQ(append(audit), "kept as it is" + row);
+}
+
+TEST_F(AppendCSVTest, EmptyAuditGivesEmptyCellsAndTheHelpersDashes) {
+  EXPECT_EQ(rowOf(Audit()), "-,,,,,,,,,,,,,-,,No,,Not installed,None found,,,\r\n");
+}
+
+// Each value goes in as the only observation, the last cell of the row.
+TEST_F(AppendCSVTest, QuotingAndFormulaGuard) {
+  const std::string emptyRow = rowOf(Audit());
+  const std::string before = emptyRow.substr(0, emptyRow.size() - 2);
+  struct Case {
+    const char* name;
+    std::string value;
+    std::string cell;
+  } cases[] = {
+      {"plain", "Disk nearly full", "Disk nearly full"},
+      {"comma", "A, B | C", "\"A, B | C\""},
+      {"double quotes doubled", "say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"leading blank", " lead", "\" lead\""},
+      {"leading no-break space U+00A0", "\xC2\xA0lead", "\"\xC2\xA0lead\""},
+      {"leading ideographic space U+3000", "\xE3\x80\x80lead", "\"\xE3\x80\x80lead\""},
+      {"leading form feed", "\flead", "\"\flead\""},
+      {"a trailing blank needs nothing", "trail ", "trail "},
+      {"white space only, one byte", " ", "\" \""},
+      {"backslash and full stop", "\\.", "\"\\.\""},
+      {"backslash, full stop and more", "\\.x", "\\.x"},
+      {"LF becomes CR LF", "a\nb", "\"a\r\nb\""},
+      {"CR LF stays one CR LF", "a\r\nb", "\"a\r\nb\""},
+      {"lone CR dropped", "a\rb", "\"ab\""},
+      {"CR at the end dropped", "ab\r", "\"ab\""},
+      {"not UTF-8 at the start", "\xFF lead", "\xFF lead"},
+      {"formula", "=SUM(A1)", "'=SUM(A1)"},
+      {"minus", "-5", "'-5"},
+      {"plus", "+1 555", "'+1 555"},
+      {"at", "@home", "'@home"},
+      {"lone minus", "-", "-"},
+      {"lone equals", "=", "="},
+      {"equals later", "x=1", "x=1"},
+      {"guarded and quoted", "=1,2", "\"'=1,2\""},
+      {"formula behind a blank is not guarded", " =1", "\" =1\""},
+      // Tab and CR: guarded beyond the classic four, as OWASP lists them.
+      {"leading tab", "\t=1+1", "'\t=1+1"},
+      {"leading CR", "\r=1+1", "\"'=1+1\""},
+      {"lone tab", "\t", "\"\t\""},
+  };
+  for (const Case& c : cases) {
+    Audit audit;
+    audit.Warn = {c.value};
+    EXPECT_EQ(rowOf(audit), before + c.cell + "\r\n") << "case: " << c.name;
+  }
+}
+
+// Rows around and beyond the writer's 4096-byte buffer come out whole.
+TEST_F(AppendCSVTest, LongRows) {
+  const std::string emptyRow = rowOf(Audit());
+  const size_t fixed = std::string(kBOM).size() + std::string(kHeader).size() + emptyRow.size();
+  for (size_t total : {4095u, 4096u, 4097u, 8192u, 10000u, 100000u}) {
+    // Quoted, with a doubled quote first, so that the writer's pieces straddle the buffer's end
+    // at varying places; the cell is 4 bytes longer than the run of x.
+    const std::string xs(total - fixed - 4, 'x');
+    Audit audit;
+    audit.Warn = {"\"" + xs};
+    sys::removeFile(path_);
+    EXPECT_EQ(append(audit), std::string(kBOM) + kHeader + emptyRow.substr(0, emptyRow.size() - 2) +
+                                 "\"\"\"" + xs + "\"\r\n")
+        << "file of " << total << " bytes";
+  }
+  // The same with nothing buffered before it: a second append has no header.
+  Audit audit;
+  audit.Warn = {std::string(9000, 'y')};
+  sys::removeFile(path_);
+  const std::string first = append(audit);
+  EXPECT_EQ(append(audit),
+            first + first.substr(std::string(kBOM).size() + std::string(kHeader).size()));
+}
+
+TEST_F(AppendCSVTest, TargetThatCannotBeOpenedGivesTheErrorAndWritesNothing) {
+  const std::string file = scratch_ / "a file";
+  ASSERT_FALSE(sys::writeFile(file, "x"));
+  const std::string folder = scratch_ / "a folder";
+  test::makeFolder(folder);
+  struct Case {
+    const char* name;
+    std::string path;
+    unsigned long code;  // the system's error code, POSIX then Windows
+  } cases[] = {
+      // ENOTDIR; ERROR_PATH_NOT_FOUND.
+      {"parent is a regular file", sys::joinPath(file, "Kestrane Summary.csv"),
+       test::onWindows() ? 3ul : 20ul},
+      // EISDIR; ERROR_ACCESS_DENIED.
+      {"a folder at the path", folder, test::onWindows() ? 5ul : 21ul},
+  };
+  for (const Case& c : cases) {
+    Error err = hostile().AppendCSV(c.path);
+    EXPECT_EQ(err.text(), "open " + c.path + ": " + sys::errorText(c.code)) << "case: " << c.name;
+  }
+  EXPECT_EQ(test::readFile(file), "x");
+}
+
+TEST_F(AppendCSVTest, FirstWriteErrorIsReturned) {
+  // A device that takes no byte (Wine shows the host's root as Z:): the byte-order mark fails
+  // unnoticed, the buffered header and row then fail and that error comes back.
+  const std::string full = test::onWindows() ? "Z:\\dev\\full" : "/dev/full";
+  Error err = hostile().AppendCSV(full);
+  // ENOSPC; ERROR_DISK_FULL.
+  EXPECT_EQ(err.text(), "write " + full + ": " + sys::errorText(test::onWindows() ? 112 : 28));
+}
+
+TEST(CSVRow, RecordedLaptop) {
+  const std::vector<std::string> want{
+      "07-03-2025 09:15 AM",
+      "HALDEN-LT07",
+      "Acme Traders",
+      "Accounts, 2nd floor",
+      "M. Brandt",
+      "",
+      "Corvell Systems",
+      "Lumen 14 G3",
+      "CVL8K2M4Q7",
+      "Notebook",
+      "Windows 10 Pro 22H2 (build 19045.4412)",
+      "Activated",
+      "Vantic(R) Core(TM) V5-4380U CPU @ 2.10GHz",
+      "16 GB  (2 of 2 slots used)",
+      "512 GB SSD (NVMe)",
+      "Yes",
+      "58 GB (23%)",
+      "Microsoft Office Professional Plus 2021 - en-us 16.0.14332.20706; Click-to-Run: "
+      "ProPlus2021Retail,VisioStd2021Retail, 64-bit, version 16.0.14332.20706",
+      "Windows Defender",
+      "192.168.20.57",
+      "3C:58:C2:4E:91:0B",
+      "Windows 10 support ended on 14-10-2025 (security updates only with paid ESU). Plan upgrade "
+      "to Windows 11. | Last Windows update was installed 297 days ago (14-05-2024) - run Windows "
+      "Update. | Office 21, Office21VisioStd2021R_Grace is NOT activated (Notification mode).",
+  };
+  EXPECT_EQ(laptop().CSVRow(), want);
+}
+
+TEST(CSVRow, CFreeTakesTheLastDriveCOfNonZeroSize) {
+  struct Case {
+    const char* name;
+    std::vector<Volume> volumes;
+    std::string want;
+  } cases[] = {
+      {"none", {}, ""},
+      {"C: a quarter free", {volume("C:", 200 * kGiB, 50 * kGiB)}, "50 GB (25%)"},
+      {"lower-case c:", {volume("c:", 200 * kGiB, 50 * kGiB)}, "50 GB (25%)"},
+      {"only D:", {volume("D:", 200 * kGiB, 50 * kGiB)}, ""},
+      {"C: of size 0", {volume("C:", 0, 50 * kGiB)}, ""},
+      {"C:\\ is not C:", {volume("C:\\", 200 * kGiB, 50 * kGiB)}, ""},
+      {"the last of two wins",
+       {volume("C:", 100 * kGiB, 10 * kGiB), volume("c:", 100 * kGiB, 20 * kGiB)},
+       "20 GB (20%)"},
+      {"a later C: of size 0 does not count",
+       {volume("C:", 100 * kGiB, 10 * kGiB), volume("c:", 0, 0)},
+       "10 GB (10%)"},
+      {"half rounds to even", {volume("C:", 8 * kGiB, 1 * kGiB)}, "1.0 GB (12%)"},
+      {"rounds up above the half", {volume("C:", 3 * kGiB, 2 * kGiB)}, "2.0 GB (67%)"},
+      {"nothing free", {volume("C:", 100 * kGiB, 0)}, "- (0%)"},
+  };
+  for (const Case& c : cases) {
+    Audit audit;
+    audit.Volumes = c.volumes;
+    EXPECT_EQ(audit.CSVRow()[16], c.want) << "case: " << c.name;
+  }
+}
+
+TEST(CSVRow, AddressesOfTheFirstAdapterLineWithThreeParts) {
+  struct Case {
+    const char* name;
+    std::string network;
+    std::string ip, mac;
+  } cases[] = {
+      {"empty", "", "", ""},
+      {"one adapter", "Wi-Fi | IP 192.0.2.7 | MAC 00:11:22:33:44:55 | Gateway 192.0.2.1",
+       "192.0.2.7", "00:11:22:33:44:55"},
+      {"first of two",
+       "LAN | IP 10.0.0.2 | MAC AA-BB | Gateway 10.0.0.1<br>Wi-Fi | IP 10.0.0.3 | MAC CC-DD | "
+       "Gateway 10.0.0.1",
+       "10.0.0.2", "AA-BB"},
+      {"short lines skipped", "only a name<br>two | parts<br>X | IP 1.2.3.4 | MAC 01", "1.2.3.4",
+       "01"},
+      {"no line long enough", "a | b<br>c", "", ""},
+      {"IP without an address", "Wi-Fi | IP  | MAC 00:11 | Gateway ", "", "00:11"},
+      {"prefixes are case-sensitive", "X | ip 1.2.3.4 | mac 01", "ip 1.2.3.4", "mac 01"},
+      {"exactly three parts", "X | 1.2.3.4 | 01", "1.2.3.4", "01"},
+      {"a bar without blanks does not split", "X|IP 1|MAC 2 | y", "", ""},
+  };
+  for (const Case& c : cases) {
+    Audit audit;
+    audit.Network = c.network;
+    const std::vector<std::string> row = audit.CSVRow();
+    EXPECT_EQ(row[19], c.ip) << "case: " << c.name;
+    EXPECT_EQ(row[20], c.mac) << "case: " << c.name;
+  }
+}
+
+TEST(CSVRow, DerivedCells) {
+  Audit audit;
+  EXPECT_EQ(audit.CSVRow()[0], "-");
+  EXPECT_EQ(audit.CSVRow()[10], "");
+  EXPECT_EQ(audit.CSVRow()[15], "No");
+  EXPECT_EQ(audit.CSVRow()[21], "");
+
+  audit.OSName = "Windows 11 Pro";
+  EXPECT_EQ(audit.CSVRow()[10], "Windows 11 Pro");
+  audit.OSName = "";
+  audit.OSVersion = "23H2";
+  EXPECT_EQ(audit.CSVRow()[10], "23H2");
+
+  audit.Disks = {disk("HDD", false), disk("SSD", true)};
+  EXPECT_EQ(audit.CSVRow()[15], "Yes");
+
+  audit.Warn = {"A", "B"};
+  audit.Good = {"never written"};
+  EXPECT_EQ(audit.CSVRow()[21], "A | B");
+}
+
+TEST(CSVRow, NoProductKeyEvenInFull) {
+  Audit audit = laptop();
+  audit.FullKey = true;
+  audit.InstalledKey = "VK7JG-NPHTM-C97JM-9MPGT-3V66T";
+  audit.OEMKey = "W269N-WFGWX-YVC9B-4J6C9-T83GX";
+  audit.WinKey5 = "3V66T";
+  for (const std::string& cell : audit.CSVRow()) {
+    EXPECT_EQ(cell.find("3V66T"), std::string::npos) << cell;
+    EXPECT_EQ(cell.find("T83GX"), std::string::npos) << cell;
+  }
+}
+
+}  // namespace
+}  // namespace kestrane

@@ -1,0 +1,361 @@
+#include "report/generate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "audit/zone.h"
+#include "collect/standin.h"
+#include "collect/sys.h"
+#include "test_support.h"
+
+namespace kestrane {
+namespace {
+
+using test::EnvOverride;
+using test::ScratchFolder;
+
+const std::vector<std::string> kSteps{"Computer",
+                                      "Processor and memory",
+                                      "Disks",
+                                      "Display and network",
+                                      "Security and battery",
+                                      "Windows and Office licence",
+                                      "Installed software"};
+
+constexpr const char* kSummary = "Kestrane Summary.csv";
+
+TEST(SafeName, Cases) {
+  // 200 bytes of two-byte letters and 200 of three-byte ones, cut in the middle of a character.
+  std::string umlauts;
+  for (int i = 0; i < 100; ++i) umlauts += "\xC3\xBC";  // ü
+  std::string cjk;
+  for (int i = 0; i < 67; ++i) cjk += "\xE6\x9D\xB1";  // 東
+  std::string emoji;
+  for (int i = 0; i < 50; ++i) emoji += "\xF0\x9F\x98\x80";  // U+1F600
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string want;
+  } cases[] = {
+      {"plain", "ACCOUNTS-PC", "ACCOUNTS-PC"},
+      {"the nine characters", "A/B: \"C\"?", "A_B_ _C__"},
+      {"all nine", "<>:\"/\\|?*", "_________"},
+      {"tab inside", "Acme\tTraders", "Acme_Traders"},
+      {"blanks around", "  Acme Traders \t", "Acme Traders"},
+      {"Unicode white space around",
+       "\xE3\x80\x80"
+       "Acme\xC2\xA0",
+       "Acme"},
+      {"white space only", " \t ", ""},
+      {"empty", "", ""},
+      {"control characters",
+       std::string("a\x01"
+                   "b\x1F"
+                   "c\0d",
+                   7),
+       "a_b_c_d"},
+      {"DEL and other characters stay",
+       "a\x7F"
+       "b\xC2\x85"
+       "c\xE2\x80\x94"
+       "d",
+       "a\x7F"
+       "b\xC2\x85"
+       "c\xE2\x80\x94"
+       "d"},
+      {"line break inside", "a\r\nb", "a__b"},
+      {"dots stay", "..", ".."},
+      {"a climb out stays one name", "../..\\evil", ".._.._evil"},
+      {"70 ASCII characters", std::string(70, 'x'), std::string(60, 'x')},
+      {"exactly 60 bytes", std::string(60, 'x'), std::string(60, 'x')},
+      {"two-byte letters end on a whole letter", umlauts, umlauts.substr(0, 60)},
+      {"a two-byte letter across the limit", "x" + umlauts, "x" + umlauts.substr(0, 58)},
+      {"three-byte letters", cjk, cjk.substr(0, 60)},
+      {"a three-byte letter across the limit", "x" + cjk, "x" + cjk.substr(0, 57)},
+      {"two into a three-byte letter", "xx" + cjk, "xx" + cjk.substr(0, 57)},
+      {"four-byte characters", emoji, emoji.substr(0, 60)},
+      {"a four-byte character across the limit", "x" + emoji, "x" + emoji.substr(0, 56)},
+      {"three into a four-byte character", "xxx" + emoji, "xxx" + emoji.substr(0, 56)},
+      // Bytes that are no characters at all are cut where the limit falls.
+      {"stray continuation bytes", std::string(70, '\x80'), std::string(60, '\x80')},
+      {"the cut is made after the replacements", std::string(59, 'x') + "/\xC3\xBC",
+       std::string(59, 'x') + "_"},
+      {"the result is not trimmed again", std::string(59, 'x') + " y", std::string(59, 'x') + " "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SafeName(c.text), c.want) << "case: " << c.name;
+  }
+}
+
+// "2025-03-07 0915" for the audit's own date, in local time.
+std::string datePart(const Audit& audit) {
+  const CivilTime t = instantToLocal(audit.Date.unixSeconds());
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d%02d", t.year, t.month, t.day, t.hour,
+                t.minute);
+  return buf;
+}
+
+std::set<std::string> entriesOf(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(test::fsPath(folder))) {
+    const std::u8string name = entry.path().filename().u8string();
+    names.emplace(name.begin(), name.end());
+  }
+  return names;
+}
+
+// Each test audits through the stand-in PowerShell, which replays a collector output.
+class GenerateTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string temp = scratch_ / "temp";
+    test::makeFolder(temp);
+    for (const char* name : {"TMP", "TEMP", "TMPDIR"}) env_.set(name, temp);
+    env_.set("KESTRANE_STANDIN_LOG", "");
+    env_.set("KESTRANE_STANDIN_COPY", "");
+    env_.set("KESTRANE_STANDIN_PAUSE_MS", "");
+    replay(test::dataPath("collector-output.txt"));
+    // Natively the stand-in goes where powershellPath() looks; under Wine the test command has
+    // installed it as the prefix's PowerShell.
+    if (!test::onWindows()) {
+      const std::string windows = scratch_ / "windows";
+      const std::string dir = windows + "/System32/WindowsPowerShell/v1.0";
+      test::makeFolder(dir);
+      std::filesystem::copy_file(test::fsPath(KESTRANE_STANDIN),
+                                 test::fsPath(dir + "/powershell.exe"));
+      env_.set("SystemRoot", windows);
+    }
+  }
+
+  void replay(const std::string& output) { env_.set("KESTRANE_STANDIN_OUTPUT", output); }
+
+  // Replays a computer-system record with the given name.
+  void computerNamed(const std::string& name) {
+    const std::string output = scratch_ / "output.txt";
+    ASSERT_FALSE(
+        sys::writeFile(output, "@@step=Computer\r\n@@cs\r\nName=" + name + "\r\n@@end\r\n"));
+    replay(output);
+  }
+
+  // One audit that must succeed; the report's path.
+  std::string generate(Audit& audit, const std::string& folder, Error* summaryError = nullptr) {
+    std::string path;
+    Error err = Generate(audit, folder, nullptr, path, summaryError);
+    EXPECT_FALSE(err) << err.text();
+    return path;
+  }
+
+  ScratchFolder scratch_{"kestrane-generate-test"};
+  const std::string reports_ = scratch_ / "reports";
+  EnvOverride env_;
+};
+
+TEST_F(GenerateTest, WritesTheReportAndOneSummaryRow) {
+  Audit audit;
+  audit.Customer = "Acme Traders";
+  const DateTime before = nowTime();
+  std::string path;
+  Error summaryError("stale");
+  Error err = Generate(audit, reports_, nullptr, path, &summaryError);
+  ASSERT_FALSE(err) << err.text();
+  EXPECT_FALSE(summaryError) << summaryError.text();
+
+  EXPECT_LE(before.unixSeconds(), audit.Date.unixSeconds());
+  EXPECT_LE(audit.Date.unixSeconds(), nowTime().unixSeconds());
+  EXPECT_EQ(audit.Computer, "HALDEN-LT07");
+  EXPECT_FALSE(audit.Warn.empty());
+
+  const std::string name = "Audit - Acme Traders - HALDEN-LT07 - " + datePart(audit) + ".html";
+  EXPECT_EQ(path, sys::joinPath(reports_, name));
+  EXPECT_EQ(entriesOf(reports_), (std::set<std::string>{name, kSummary}));
+  EXPECT_EQ(test::readFile(path), audit.HTML());
+
+  const std::string expected = scratch_ / "expected.csv";
+  ASSERT_FALSE(audit.AppendCSV(expected));
+  EXPECT_EQ(test::readFile(sys::joinPath(reports_, kSummary)), test::readFile(expected));
+}
+
+TEST_F(GenerateTest, FileNameFromCustomerAndComputer) {
+  struct Case {
+    const char* name;
+    std::string customer;
+    std::string computer;
+    std::string namePart;
+  } cases[] = {
+      {"customer and computer", "Acme Traders", "ACCOUNTS-PC", "Acme Traders - ACCOUNTS-PC"},
+      {"no customer", "", "ACCOUNTS-PC", "ACCOUNTS-PC"},
+      {"a customer of blanks leaves an empty part", "   ", "ACCOUNTS-PC", " - ACCOUNTS-PC"},
+      {"no computer name", "Acme Traders", "", "Acme Traders - "},
+      {"both made safe", " A/B: \"C\"? ", "PC|01", "A_B_ _C__ - PC_01"},
+      {"climbing out with the customer", "../../..", "PC", ".._.._.. - PC"},
+      {"climbing out with the computer", "", "..\\..\\Windows", ".._.._Windows"},
+      {"dots alone", "..", ".", ".. - ."},
+      {"control characters",
+       "a\x01"
+       "b",
+       "c\x1B"
+       "d",
+       "a_b - c_d"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    computerNamed(c.computer);
+    Audit audit;
+    audit.Customer = c.customer;
+    const std::string folder = reports_ + std::to_string(n++);
+    const std::string path = generate(audit, folder);
+    const std::string name = "Audit - " + c.namePart + " - " + datePart(audit) + ".html";
+    EXPECT_EQ(path, sys::joinPath(folder, name));
+    // Whatever the names, the report lands in the chosen folder and nowhere else.
+    EXPECT_EQ(entriesOf(folder), (std::set<std::string>{name, kSummary}));
+  }
+  // Nor did anything climb out of them.
+  std::set<std::string> around{"temp", "output.txt"};
+  if (!test::onWindows()) around.insert("windows");
+  for (int i = 0; i < n; ++i) around.insert("reports" + std::to_string(i));
+  EXPECT_EQ(entriesOf(scratch_.path()), around);
+}
+
+TEST_F(GenerateTest, LongMultiByteNamesGiveAUsableFileName) {
+  std::string customer;
+  for (int i = 0; i < 100; ++i) customer += "\xC3\xBC";  // 200 bytes of ü
+  std::string computer = "x";
+  for (int i = 0; i < 67; ++i) computer += "\xE6\x9D\xB1";  // 東
+  computerNamed(computer);
+  Audit audit;
+  audit.Customer = customer;
+  const std::string path = generate(audit, reports_);
+  const std::string name = "Audit - " + customer.substr(0, 60) + " - " + computer.substr(0, 58) +
+                           " - " + datePart(audit) + ".html";
+  EXPECT_EQ(path, sys::joinPath(reports_, name));
+  EXPECT_TRUE(sys::exists(path));
+}
+
+TEST_F(GenerateTest, CreatesAFolderSeveralLevelsDeep) {
+  const std::string folder =
+      sys::joinPath(sys::joinPath(sys::joinPath(reports_, "Site \xC3\x9C"), "2025"), "March");
+  Audit audit;
+  const std::string path = generate(audit, folder);
+  EXPECT_TRUE(sys::exists(path));
+  EXPECT_TRUE(sys::exists(sys::joinPath(folder, kSummary)));
+}
+
+TEST_F(GenerateTest, ProgressSeesTheStepsThenCreatingReport) {
+  std::vector<std::string> seen;
+  Audit audit;
+  std::string path;
+  Error err = Generate(
+      audit, reports_, [&](const std::string& step) { seen.push_back(step); }, path);
+  ASSERT_FALSE(err) << err.text();
+  std::vector<std::string> want = kSteps;
+  want.push_back("Creating report");
+  EXPECT_EQ(seen, want);
+}
+
+TEST_F(GenerateTest, FailedCollectionWritesNothing) {
+  replay("");  // the stand-in prints nothing
+  std::vector<std::string> seen;
+  Audit audit;
+  std::string path = "stale";
+  Error summaryError("stale");
+  Error err = Generate(
+      audit, reports_, [&](const std::string& step) { seen.push_back(step); }, path, &summaryError);
+  EXPECT_EQ(err.text(), "could not read system information (PowerShell / WMI not available)");
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(path, "");
+  EXPECT_FALSE(summaryError);
+  EXPECT_FALSE(sys::exists(reports_));
+}
+
+TEST_F(GenerateTest, FolderThatCannotBeCreatedGivesTheError) {
+  const std::string file = scratch_ / "a file";
+  ASSERT_FALSE(sys::writeFile(file, "x"));
+  struct Case {
+    const char* name;
+    std::string folder;
+    std::string failed;  // the folder that mkdir could not make
+    unsigned long code;  // the system's reason: POSIX, Windows
+  } cases[] = {
+      // EEXIST; ERROR_ALREADY_EXISTS.
+      {"a file at the folder's path", file, file, test::onWindows() ? 183ul : 17ul},
+      // ENOTDIR; ERROR_PATH_NOT_FOUND.
+      {"a file above it", sys::joinPath(sys::joinPath(file, "a"), "b"), sys::joinPath(file, "a"),
+       test::onWindows() ? 3ul : 20ul},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Audit audit;
+    std::string path;
+    Error err = Generate(audit, c.folder, nullptr, path);
+    EXPECT_EQ(err.text(), "mkdir " + c.failed + ": " + sys::errorText(c.code));
+    EXPECT_EQ(path, "");
+  }
+  EXPECT_EQ(test::readFile(file), "x");
+}
+
+TEST_F(GenerateTest, SummaryThatCannotBeAppendedDoesNotFailTheAudit) {
+  // A folder where the summary file belongs: it cannot be opened for writing, on every system.
+  const std::string summary = sys::joinPath(reports_, kSummary);
+  test::makeFolder(summary);
+  Audit audit;
+  Error summaryError;
+  const std::string path = generate(audit, reports_, &summaryError);
+  EXPECT_TRUE(sys::exists(path));
+  // EISDIR; ERROR_ACCESS_DENIED.
+  EXPECT_EQ(summaryError.text(),
+            "open " + summary + ": " + sys::errorText(test::onWindows() ? 5 : 21));
+
+  // Without the second result the caller hears nothing of it.
+  Audit again;
+  EXPECT_TRUE(sys::exists(generate(again, reports_)));
+}
+
+TEST_F(GenerateTest, TwoRunsAppendTwoRowsUnderOneHeader) {
+  Audit first;
+  first.Customer = "Acme Traders";
+  Audit second;
+  second.Location = "Warehouse";
+  generate(first, reports_);
+  generate(second, reports_);
+
+  const std::string expected = scratch_ / "expected.csv";
+  ASSERT_FALSE(first.AppendCSV(expected));
+  ASSERT_FALSE(second.AppendCSV(expected));
+  EXPECT_EQ(test::readFile(sys::joinPath(reports_, kSummary)), test::readFile(expected));
+}
+
+TEST(MakeFolders, CreatesWhatIsMissingAndAcceptsWhatIsThere) {
+  ScratchFolder scratch("kestrane-make-folders");
+  const std::string s(1, sys::kPathSeparator);
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string made;  // a folder that must exist afterwards
+  } cases[] = {
+      {"existing", scratch.path(), scratch.path()},
+      {"one level", scratch / "one", scratch / "one"},
+      {"three levels", scratch / ("a" + s + "b" + s + "c"), scratch / ("a" + s + "b" + s + "c")},
+      {"trailing separator", scratch / ("d" + s), scratch / "d"},
+      {"doubled separator", scratch / ("e" + s + s + "f"), scratch / ("e" + s + "f")},
+      {"through a missing folder and back", scratch / ("g" + s + ".." + s + "h"), scratch / "h"},
+      {"beyond ASCII", scratch / "Z\xC3\xBCrich \xE6\x9D\xB1\xE4\xBA\xAC",
+       scratch / "Z\xC3\xBCrich \xE6\x9D\xB1\xE4\xBA\xAC"},
+      {"forward slashes", scratch.path() + "/i/j", scratch / ("i" + s + "j")},
+  };
+  for (const Case& c : cases) {
+    Error err = sys::makeFolders(c.path);
+    EXPECT_FALSE(err) << "case: " << c.name << ": " << err.text();
+    EXPECT_TRUE(std::filesystem::is_directory(test::fsPath(c.made))) << "case: " << c.name;
+    EXPECT_FALSE(sys::makeFolders(c.path)) << "case: " << c.name << ", a second time";
+  }
+}
+
+}  // namespace
+}  // namespace kestrane

@@ -1,0 +1,502 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audit/audit.h"
+#include "audit/values.h"
+#include "collect/parser.h"
+#include "test_support.h"
+
+namespace kestrane {
+namespace {
+
+const DateTime kNow = dmtf("20240523101530");
+
+// An audit as an absent collector output leaves it: empty texts and lists, no known update.
+Audit bare() {
+  Audit audit;
+  audit.LastUpdateDays = -1;
+  return audit;
+}
+
+size_t countOf(std::string_view page, std::string_view part) {
+  size_t count = 0;
+  for (size_t at = page.find(part); at != std::string_view::npos; at = page.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The label row of a "kv" table, "<tr><th>label</th>...</tr>", or "" when the page has none.
+std::string rowOf(std::string_view page, std::string_view label) {
+  const std::string start = "<tr><th>" + std::string(label) + "</th>";
+  const size_t from = page.find(start);
+  if (from == std::string_view::npos) return "";
+  const size_t to = page.find("</tr>", from);
+  return std::string(page.substr(from, to + 5 - from));
+}
+
+// The text between the section heading that starts with heading and the next heading (or the
+// signature block).
+std::string sectionOf(std::string_view page, std::string_view heading) {
+  const size_t from = page.find("<h2>" + std::string(heading));
+  if (from == std::string_view::npos) return "";
+  size_t to = page.find("<h2>", from + 1);
+  if (to == std::string_view::npos) to = page.find("<div class=\"sg\">", from);
+  return std::string(page.substr(from, to - from));
+}
+
+TEST(HTML, RecordedLaptopPage) {
+  Audit audit;
+  audit.Customer = "Halden & Co";
+  audit.Location = "Head office";
+  audit.User = "Marta Brandt";
+  audit.Asset = "HC-0042";
+  audit.Auditor = "Jonas Weir";
+  audit.Date = kNow;
+  buildAuditAt(ParseOutput(test::readData("collector-output.txt")), audit, kNow);
+
+  // Compared whole, not through EXPECT_EQ's diff of a 10 KB single line: the first difference
+  // and its surroundings say more.
+  const std::string page = audit.HTML();
+  const std::string golden = test::readData("collector-output.html");
+  size_t at = 0;
+  while (at < page.size() && at < golden.size() && page[at] == golden[at]) ++at;
+  const size_t from = at < 60 ? 0 : at - 60;
+  EXPECT_TRUE(page == golden) << "pages differ at byte " << at << " (sizes " << page.size()
+                              << " and " << golden.size()
+                              << ")\n  page:   " << page.substr(from, 160)
+                              << "\n  golden: " << golden.substr(from, 160);
+  EXPECT_EQ(audit.HTML(), page) << "a second rendering differs";
+}
+
+// The whole of an empty audit: every place where an empty value shows as "-", an empty cell, a
+// fixed text or a left-out row or table.
+TEST(HTML, EmptyAudit) {
+  const std::string page = bare().HTML();
+  EXPECT_TRUE(page.starts_with("<!doctype html><html><head><meta charset=\"utf-8\"><title>"));
+  EXPECT_TRUE(page.ends_with("</div></body></html>"));
+  EXPECT_EQ(countOf(page, "\n"), 12u) << "only the style sheet's lines break";
+
+  const std::vector<std::string> present = {
+      "<title>Kestrane - </title>",
+      "Date: -<br>Computer: <b></b></div>",
+      "<tr><th>Customer / Company</th><td></td><th>Location / Dept.</th><td></td></tr>"
+      "<tr><th>User</th><td></td><th>Asset tag</th><td></td></tr>",
+      "<div class=\"sum\"><div><b>Computer</b>-</div><div><b>Windows</b>-</div>"
+      "<div><b>Processor</b>-</div><div><b>RAM</b>-</div><div><b>Storage</b>-</div>"
+      "<div><b>MS Office</b>Not installed</div><div><b>Antivirus</b>None found</div>"
+      "<div><b>Serial number</b>-</div></div>",
+      "<h2>AUDIT OBSERVATIONS</h2><div class=\"box\"></div>",
+      "<h2>SYSTEM</h2><table class=\"kv\"><tr><th>Manufacturer</th><td>-</td></tr>"
+      "<tr><th>Model</th><td>-</td></tr><tr><th>Serial number</th><td>-</td></tr>"
+      "<tr><th>Type</th><td>-</td></tr><tr><th>Motherboard</th><td>-</td></tr>"
+      "<tr><th>BIOS</th><td>-</td></tr><tr><th></th><td>-</td></tr>"
+      "<tr><th>Logged-in user</th><td>-</td></tr></table>",
+      "<tr><th>Edition ID</th><td>-</td></tr>"
+      "<tr><th>Licence status</th><td><span class=\"bad\"></span></td></tr>"
+      "<tr><th>Licence type</th><td>-</td></tr>",
+      "<tr><th>Uptime</th><td>-</td></tr><tr><th>Last update</th><td>-</td></tr></table>",
+      "<h2>MICROSOFT OFFICE</h2><table><tr><td>No Microsoft Office installation found.</td></tr>"
+      "</table><h2>PROCESSOR &amp; MEMORY</h2>",
+      "<tr><th>Total RAM</th><td>-</td></tr><tr><th>Max supported RAM</th><td>-</td></tr>"
+      "</table><h2>STORAGE (HARD DISK / SSD)</h2>",
+      "<th>Serial</th></tr></table><table><tr><th>Drive</th><th>Label</th>"
+      "<th>File system</th><th>Size</th><th>Free</th><th>Free %</th></tr></table><h2>",
+      "<tr><th>Graphics</th><td>-</td></tr><tr><th>Monitor</th><td>-</td></tr>"
+      "<tr><th>Network</th><td>-</td></tr>"
+      "<tr><th>Antivirus</th><td><span class=\"bad\">None registered</span></td></tr></table>",
+      "<h2>INSTALLED SOFTWARE (0)</h2><table class=\"sw\"><tr><th>#</th><th>Name</th>"
+      "<th>Version</th><th>Publisher</th><th>Installed</th></tr></table>",
+      "<div class=\"sg\"><div>Audited by: <br>Orvanta</div>"
+      "<div>Customer signature &amp; stamp</div></div>",
+  };
+  for (const auto& part : present) EXPECT_EQ(countOf(page, part), 1u) << "missing: " << part;
+
+  const std::vector<std::string> absent = {
+      "RAM slots", "Battery", "<ul", "Office licence", "Microsoft 365", "<th>Slot</th>",
+  };
+  for (const auto& part : absent) EXPECT_EQ(countOf(page, part), 0u) << "unexpected: " << part;
+}
+
+// The markup of the page itself: everything else that contains "<" came from a value.
+const std::vector<std::string_view> kTags = {
+    "<!doctype html>",
+    "<html>",
+    "</html>",
+    "<head>",
+    "</head>",
+    "<meta charset=\"utf-8\">",
+    "<title>",
+    "</title>",
+    "<style>",
+    "</style>",
+    "<body>",
+    "</body>",
+    "<div class=\"s\">",
+    "<div class=\"hd\">",
+    "<div class=\"co\">",
+    "<div class=\"sm\">",
+    "<div class=\"r\">",
+    "<div class=\"t\">",
+    "<div class=\"sum\">",
+    "<div class=\"box\">",
+    "<div class=\"sg\">",
+    "<div class=\"ft\">",
+    "<div>",
+    "</div>",
+    "<br>",
+    "<b>",
+    "</b>",
+    "<h2>",
+    "</h2>",
+    "<table class=\"kv\">",
+    "<table class=\"sw\">",
+    "<table>",
+    "</table>",
+    "<tr>",
+    "</tr>",
+    "<th>",
+    "</th>",
+    "<td class=\"ok\">",
+    "<td class=\"bad\">",
+    "<td>",
+    "</td>",
+    "<span class=\"ok\">",
+    "<span class=\"bad\">",
+    "</span>",
+    "<ul class=\"warn\">",
+    "<ul class=\"good\">",
+    "</ul>",
+    "<li>",
+    "</li>",
+    "<p class=\"np\" style=\"text-align:center\">",
+    "<button onclick=\"print()\" style=\"padding:9px 28px;font-size:14px\">",
+    "</button>",
+    "</p>"};
+const std::vector<std::string_view> kEntities = {"&amp;", "&lt;",    "&gt;",    "&#39;",
+                                                 "&#34;", "&#9888;", "&#10004;"};
+
+// Walks the page as a browser's tokenizer would: every "<" must open one of the page's own
+// tags and every "&" one of its entities, and no ">", quote or apostrophe may stand outside a
+// tag. Returns where it first went wrong, or "".
+std::string strayMarkup(std::string_view page) {
+  auto known = [](std::string_view rest, const std::vector<std::string_view>& list) {
+    for (auto item : list) {
+      if (rest.starts_with(item)) return item.size();
+    }
+    return size_t{0};
+  };
+  for (size_t i = 0; i < page.size();) {
+    const char c = page[i];
+    size_t length = 1;
+    if (c == '<' || c == '&') {
+      length = known(page.substr(i), c == '<' ? kTags : kEntities);
+    } else if (c == '>' || c == '"' || c == '\'') {
+      length = 0;
+    }
+    if (length == 0) {
+      return "stray '" + std::string(1, c) + "' at " + std::to_string(i) + ": " +
+             std::string(page.substr(i < 40 ? 0 : i - 40, 80));
+    }
+    i += length;
+  }
+  return "";
+}
+
+constexpr std::string_view kHostile = "<script>alert(1)</script> \"q\" 'a' & &amp; <br> <BR>";
+
+// Every text the page shows, in the form fields, the facts and every list element, holds the
+// same hostile value.
+Audit hostile() {
+  const std::string h(kHostile);
+  Audit a = bare();
+  for (std::string* field :
+       {&a.Customer,     &a.Location,  &a.User,         &a.Asset,        &a.Auditor,
+        &a.Computer,     &a.Maker,     &a.Model,        &a.Serial,       &a.Type,
+        &a.Board,        &a.BIOS,      &a.DomainLabel,  &a.Domain,       &a.LoggedUser,
+        &a.OSName,       &a.OSVersion, &a.Arch,         &a.Edition,      &a.InstallDate,
+        &a.RegisteredTo, &a.LastBoot,  &a.Uptime,       &a.WinLicStatus, &a.WinLicType,
+        &a.WinKey5,      &a.ProductID, &a.InstalledKey, &a.OEMKey,       &a.LastUpdate,
+        &a.CPU,          &a.Cores,     &a.RAMMax,       &a.GPU,          &a.Monitors,
+        &a.Network,      &a.Battery}) {
+    *field = h;
+  }
+  a.LastUpdateDays = 3;
+  a.RAMSlots = 2;
+  a.RAMSlotsUsed = 1;
+  a.OfficeInstalls = {h};
+  a.OfficeLics = {{h, h, h, h}};
+  a.RAM = {{h, h, h, h, h, h}};
+  a.Disks = {{h, h, h, h, h, h, true, false}};
+  a.Volumes = {{h, h, h, 100, 50}};
+  a.AVs = {h, h};
+  a.AVOn = {h};
+  a.AVBad = {h};
+  a.Software = {{h, h, h, h}};
+  a.Warn = {h};
+  a.Good = {h};
+  return a;
+}
+
+TEST(HTML, ValuesCannotAddMarkup) {
+  const std::string page = hostile().HTML();
+  EXPECT_EQ(strayMarkup(page), "");
+  EXPECT_EQ(countOf(page, "<script"), 0u);
+  EXPECT_EQ(countOf(page, "\n"), 12u);
+  // Two in the header, one in the signature block, one between the two antivirus entries and
+  // the one of the Network value: no other field's "<br>" got through.
+  EXPECT_EQ(countOf(page, "<br>"), 5u);
+  EXPECT_GT(countOf(page,
+                    "&lt;script&gt;alert(1)&lt;/script&gt; &#34;q&#34; &#39;a&#39; &amp; "
+                    "&amp;amp; &lt;br&gt; &lt;BR&gt;"),
+            40u);
+}
+
+TEST(HTML, ComputerNameIsEscapedInTitleAndHeader) {
+  Audit audit = bare();
+  audit.Computer = "A&B <Lab>";
+  const std::string page = audit.HTML();
+  EXPECT_EQ(countOf(page, "<title>Kestrane - A&amp;B &lt;Lab&gt;</title>"), 1u);
+  EXPECT_EQ(countOf(page, "Computer: <b>A&amp;B &lt;Lab&gt;</b>"), 1u);
+}
+
+TEST(HTML, NetworkKeepsItsLineBreaksOnly) {
+  struct Case {
+    std::string network;
+    std::string cell;
+  } cases[] = {
+      {"Kelvane Wi-Fi | IP 10.0.0.2<br>Dock <LAN> & more | IP 10.0.0.3",
+       "Kelvane Wi-Fi | IP 10.0.0.2<br>Dock &lt;LAN&gt; &amp; more | IP 10.0.0.3"},
+      {"<br>", "<br>"},
+      {"a<br><br>b", "a<br><br>b"},
+      {"a<BR>b<br/>c", "a&lt;BR&gt;b&lt;br/&gt;c"},
+      {"a<br<br>>b", "a&lt;br<br>&gt;b"},
+      {"&lt;br&gt;", "&amp;lt;br&amp;gt;"},
+      // The escaper carries breaks as NUL characters, so a NUL typed in the text ends up a
+      // break as well.
+      {std::string("a\0b", 3), "a<br>b"},
+  };
+  for (const auto& c : cases) {
+    Audit audit = bare();
+    audit.Network = c.network;
+    EXPECT_EQ(rowOf(audit.HTML(), "Network"), "<tr><th>Network</th><td>" + c.cell + "</td></tr>")
+        << "network " << c.network;
+  }
+}
+
+TEST(HTML, LicenceStatusClass) {
+  struct Case {
+    const char* status;
+    const char* cls;
+  } cases[] = {
+      {"Activated", "ok"},          {"activated", "bad"}, {"Activated ", "bad"},
+      {"Notification mode", "bad"}, {"", "bad"},
+  };
+  for (const auto& c : cases) {
+    Audit audit = bare();
+    audit.WinLicStatus = c.status;
+    audit.OfficeLics = {{"Office 21", c.status, "Retail", "7RQ4M"}};
+    const std::string page = audit.HTML();
+    EXPECT_EQ(rowOf(page, "Licence status"), "<tr><th>Licence status</th><td><span class=\"" +
+                                                 std::string(c.cls) + "\">" + c.status +
+                                                 "</span></td></tr>")
+        << "Windows status '" << c.status << "'";
+    EXPECT_EQ(countOf(page, "<tr><td>Office 21</td><td class=\"" + std::string(c.cls) + "\">" +
+                                c.status + "</td><td>Retail</td><td>7RQ4M</td></tr>"),
+              1u)
+        << "Office status '" << c.status << "'";
+  }
+}
+
+TEST(HTML, LastUpdate) {
+  struct Case {
+    const char* date;
+    int days;
+    const char* cell;
+  } cases[] = {
+      {"14-05-2024", 0, "14-05-2024 (0 days ago)"},
+      {"14-05-2024", 9, "14-05-2024 (9 days ago)"},
+      {"14-05-2024", -1, "14-05-2024"},
+      {"", 9, " (9 days ago)"},
+      {"", -1, "-"},
+  };
+  for (const auto& c : cases) {
+    Audit audit = bare();
+    audit.LastUpdate = c.date;
+    audit.LastUpdateDays = c.days;
+    EXPECT_EQ(rowOf(audit.HTML(), "Last update"),
+              "<tr><th>Last update</th><td>" + std::string(c.cell) + "</td></tr>")
+        << c.date << " / " << c.days;
+  }
+}
+
+TEST(HTML, MemoryRowsAndModuleTable) {
+  Audit audit = bare();
+  audit.RAMTotal = 16.0 * (1 << 30);
+  EXPECT_EQ(rowOf(audit.HTML(), "RAM slots"), "");
+  EXPECT_EQ(rowOf(audit.HTML(), "Total RAM"), "<tr><th>Total RAM</th><td>16 GB</td></tr>");
+
+  audit.RAMSlots = 4;
+  audit.RAMSlotsUsed = 2;
+  audit.RAM = {{"DIMM A", "8.0 GB", "", "3200 MHz", "Keldmar", "KM8"},
+               {"DIMM B", "8.0 GB", "DDR4", "", "", ""}};
+  const std::string page = audit.HTML();
+  EXPECT_EQ(rowOf(page, "RAM slots"), "<tr><th>RAM slots</th><td>2 of 4 used</td></tr>");
+  EXPECT_EQ(countOf(page,
+                    "<table><tr><th>Slot</th><th>Size</th><th>Type</th><th>Speed</th>"
+                    "<th>Maker</th><th>Part number</th></tr>"
+                    "<tr><td>DIMM A</td><td>8.0 GB</td><td></td><td>3200 MHz</td>"
+                    "<td>Keldmar</td><td>KM8</td></tr>"
+                    "<tr><td>DIMM B</td><td>8.0 GB</td><td>DDR4</td><td></td><td></td><td></td>"
+                    "</tr></table><h2>STORAGE"),
+            1u);
+}
+
+TEST(HTML, Disks) {
+  Audit audit = bare();
+  audit.Disks = {{"Orvane NV3", "SSD (NVMe)", "512 GB", "NVMe", "Healthy", "0025", false, true},
+                 {"Old", "HDD", "1 TB", "", "Failing", "", true, false}};
+  EXPECT_EQ(countOf(audit.HTML(),
+                    "<th>Serial</th></tr>"
+                    "<tr><td>Orvane NV3</td><td><b>SSD (NVMe)</b></td><td>512 GB</td>"
+                    "<td>NVMe</td><td class=\"ok\">Healthy</td><td>0025</td></tr>"
+                    "<tr><td>Old</td><td><b>HDD</b></td><td>1 TB</td><td></td>"
+                    "<td class=\"bad\">Failing</td><td></td></tr></table>"),
+            1u);
+}
+
+TEST(HTML, DriveFreeShare) {
+  const double gb = 1 << 30;
+  struct Case {
+    double size;
+    double free;
+    const char* cells;
+  } cases[] = {
+      {0, 0, "<td>-</td><td>-</td><td class=\"bad\">0%</td>"},
+      {0, 5 * gb, "<td>-</td><td>5.0 GB</td><td class=\"bad\">0%</td>"},
+      {10000 * gb, 1499 * gb, "<td>9.77 TB</td><td>1.46 TB</td><td class=\"bad\">15%</td>"},
+      {20 * gb, 3 * gb, "<td>20 GB</td><td>3.0 GB</td><td>15%</td>"},
+      {100 * gb, 14.5 * gb, "<td>100 GB</td><td>14 GB</td><td class=\"bad\">14%</td>"},
+      {100 * gb, 100 * gb, "<td>100 GB</td><td>100 GB</td><td>100%</td>"},
+      {200 * gb, 1 * gb, "<td>200 GB</td><td>1.0 GB</td><td class=\"bad\">0%</td>"},
+      // Exactly 15 as a double but a shade under 15 as an 80-bit x87 value: the 32-bit build
+      // must round the share to a double before comparing it.
+      {993826735516, 149074010327.4, "<td>926 GB</td><td>139 GB</td><td>15%</td>"},
+  };
+  for (const auto& c : cases) {
+    Audit audit = bare();
+    audit.Volumes = {{"C:", "Windows", "NTFS", c.size, c.free}};
+    EXPECT_EQ(countOf(audit.HTML(), "<tr><td>C:</td><td>Windows</td><td>NTFS</td>" +
+                                        std::string(c.cells) + "</tr></table>"),
+              1u)
+        << "size " << c.size << ", free " << c.free;
+  }
+}
+
+TEST(HTML, Antivirus) {
+  Audit audit = bare();
+  audit.AVs = {"Keld AV", "Windows Defender"};
+  audit.AVOn = {"Windows Defender"};
+  audit.AVBad = {"Keld AV"};
+  EXPECT_EQ(rowOf(audit.HTML(), "Antivirus"),
+            "<tr><th>Antivirus</th><td><span class=\"ok\">Windows Defender - On, up to date</span>"
+            "<br><span class=\"bad\">Keld AV - Off or out of date</span></td></tr>");
+
+  audit.AVOn.clear();
+  audit.AVBad.clear();
+  EXPECT_EQ(rowOf(audit.HTML(), "Antivirus"), "<tr><th>Antivirus</th><td>-</td></tr>");
+}
+
+TEST(HTML, OfficeTables) {
+  const std::string licenceTable =
+      "<table><tr><th>Office licence</th><th>Status</th><th>Type</th><th>Key (last 5)*</th></tr>"
+      "<tr><td>Office 21</td><td class=\"ok\">Activated</td><td></td><td>7RQ4M</td></tr>"
+      "</table><div class=\"sm\">* Microsoft Office keeps only the last 5 characters of its "
+      "product key on the computer.</div>";
+  const std::string note =
+      "<table><tr><td>Microsoft 365 subscription - licence is linked to the user's Microsoft "
+      "account.</td></tr></table>";
+  struct Case {
+    bool licence;
+    bool office365;
+    std::string after;  // what follows the installations table
+  } cases[] = {
+      {false, false, ""},
+      {false, true, note},
+      {true, false, licenceTable},
+      {true, true, licenceTable},
+  };
+  for (const auto& c : cases) {
+    Audit audit = bare();
+    audit.OfficeInstalls = {"Office Home 2019", "Click-to-Run: O365ProPlusRetail"};
+    if (c.licence) audit.OfficeLics = {{"Office 21", "Activated", "", "7RQ4M"}};
+    audit.Office365 = c.office365;
+    EXPECT_EQ(sectionOf(audit.HTML(), "MICROSOFT OFFICE"),
+              "<h2>MICROSOFT OFFICE</h2><table><tr><td>Office Home 2019</td></tr>"
+              "<tr><td>Click-to-Run: O365ProPlusRetail</td></tr></table>" +
+                  c.after)
+        << "licence " << c.licence << ", Office365 " << c.office365;
+  }
+}
+
+TEST(HTML, Observations) {
+  struct Case {
+    std::vector<std::string> warn;
+    std::vector<std::string> good;
+    std::string box;
+  } cases[] = {
+      {{}, {}, ""},
+      {{"Low RAM", ""}, {}, "<ul class=\"warn\"><li>&#9888; Low RAM</li><li>&#9888; </li></ul>"},
+      {{}, {"SSD"}, "<ul class=\"good\"><li>&#10004; SSD</li></ul>"},
+      {{"A"},
+       {"B", "C"},
+       "<ul class=\"warn\"><li>&#9888; A</li></ul>"
+       "<ul class=\"good\"><li>&#10004; B</li><li>&#10004; C</li></ul>"},
+  };
+  for (const auto& c : cases) {
+    Audit audit = bare();
+    audit.Warn = c.warn;
+    audit.Good = c.good;
+    EXPECT_EQ(sectionOf(audit.HTML(), "AUDIT OBSERVATIONS"),
+              "<h2>AUDIT OBSERVATIONS</h2><div class=\"box\">" + c.box + "</div>")
+        << c.box;
+  }
+}
+
+TEST(HTML, SummaryTrimsTheJoinedTexts) {
+  Audit audit = bare();
+  audit.Model = "Lumen 14";
+  audit.OSName = "Windows 10 Pro";
+  EXPECT_EQ(countOf(audit.HTML(),
+                    "<div><b>Computer</b>Lumen 14</div>"
+                    "<div><b>Windows</b>Windows 10 Pro</div>"),
+            1u);
+}
+
+TEST(HTML, BatteryRowOnlyWithABattery) {
+  Audit audit = bare();
+  EXPECT_EQ(rowOf(audit.HTML(), "Battery"), "");
+  audit.Battery = "LMN14, Charge 87%";
+  EXPECT_EQ(rowOf(audit.HTML(), "Battery"), "<tr><th>Battery</th><td>LMN14, Charge 87%</td></tr>");
+}
+
+TEST(HTML, SoftwareIsNumberedInListOrder) {
+  Audit audit = bare();
+  std::string rows;
+  for (int i = 1; i <= 10; ++i) {
+    const std::string n = std::to_string(i);
+    audit.Software.push_back({"App " + n, i == 3 ? "" : n + ".0", "Maker", "01-01-2024"});
+    rows += "<tr><td>" + n + "</td><td>App " + n + "</td><td>" + (i == 3 ? "" : n + ".0") +
+            "</td><td>Maker</td><td>01-01-2024</td></tr>";
+  }
+  EXPECT_EQ(sectionOf(audit.HTML(), "INSTALLED SOFTWARE"),
+            "<h2>INSTALLED SOFTWARE (10)</h2><table class=\"sw\"><tr><th>#</th><th>Name</th>"
+            "<th>Version</th><th>Publisher</th><th>Installed</th></tr>" +
+                rows + "</table>");
+}
+
+}  // namespace
+}  // namespace kestrane
