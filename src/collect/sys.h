@@ -48,6 +48,13 @@ std::string joinPath(std::string_view dir, std::string_view name);
 // "mkdir Q:\: The system cannot find the path specified."; folders made before it stay.
 Error makeFolders(const std::string& path);
 
+// The pieces makeFolders is made of. makeFolder creates one folder whose parent exists and
+// returns 0, or the system's error code.
+bool isFolder(const std::string& path);
+// The folder above path, keeping a root's separator; empty when path names no folder above it.
+std::string parentFolder(std::string_view path);
+unsigned long makeFolder(const std::string& path);
+
 // The size in bytes of the entry at path; false, leaving size untouched, when the file system
 // cannot report it (missing, no rights, ...).
 bool fileSize(const std::string& path, uint64_t& size);

@@ -65,8 +65,6 @@ std::string joinPath(std::string_view dir, std::string_view name) {
   return path;
 }
 
-namespace {
-
 bool isFolder(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -84,25 +82,8 @@ std::string parentFolder(std::string_view path) {
   return std::string(path.substr(0, keep == 0 ? cut + 1 : keep));
 }
 
-}  // namespace
-
-Error makeFolders(const std::string& path) {
-  // Walk up to the first entry that exists, then make the missing ones top down.
-  std::vector<std::string> missing;
-  for (std::string p = path; !p.empty() && !exists(p); p = parentFolder(p)) missing.push_back(p);
-  if (missing.empty()) {
-    if (isFolder(path)) return {};
-    // Something else is in the way: let mkdir say what.
-    missing.push_back(path);
-  }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (mkdir(it->c_str(), 0755) != 0) {
-      const int code = errno;
-      // Another program may have made it meanwhile, and "a/.." exists once "a" does.
-      if (!isFolder(*it)) return pathError("mkdir", *it, code);
-    }
-  }
-  return {};
+unsigned long makeFolder(const std::string& path) {
+  return mkdir(path.c_str(), 0755) == 0 ? 0 : static_cast<unsigned long>(errno);
 }
 
 bool fileSize(const std::string& path, uint64_t& size) {

@@ -118,6 +118,8 @@ namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
+}  // namespace
+
 bool isFolder(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -138,26 +140,10 @@ std::string parentFolder(std::string_view path) {
   return std::string(path.substr(0, root ? cut + 1 : keep));
 }
 
-}  // namespace
-
-Error makeFolders(const std::string& path) {
-  // Walk up to the first entry that exists, then make the missing ones top down.
-  std::vector<std::string> missing;
-  for (std::string p = path; !p.empty() && !exists(p); p = parentFolder(p)) missing.push_back(p);
-  if (missing.empty()) {
-    if (isFolder(path)) return {};
-    // Something else is in the way: let CreateDirectoryW say what.
-    missing.push_back(path);
-  }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    // Windows has no permission bits to give; the folder inherits its parent's access list.
-    if (!CreateDirectoryW(widen(*it).c_str(), /*lpSecurityAttributes=*/nullptr)) {
-      const DWORD code = GetLastError();
-      // Another program may have made it meanwhile, and "a\.." exists once "a" does.
-      if (!isFolder(*it)) return pathError("mkdir", *it, code);
-    }
-  }
-  return {};
+unsigned long makeFolder(const std::string& path) {
+  // Windows has no permission bits to give; the folder inherits its parent's access list.
+  if (CreateDirectoryW(widen(path).c_str(), /*lpSecurityAttributes=*/nullptr)) return 0;
+  return GetLastError();
 }
 
 bool fileSize(const std::string& path, uint64_t& size) {

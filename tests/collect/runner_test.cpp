@@ -19,13 +19,7 @@ using test::logValues;
 using test::readStandinLog;
 using test::ScratchFolder;
 
-const std::vector<std::string> kSteps{"Computer",
-                                      "Processor and memory",
-                                      "Disks",
-                                      "Display and network",
-                                      "Security and battery",
-                                      "Windows and Office licence",
-                                      "Installed software"};
+using test::kSteps;
 
 constexpr const char* kNoSystemInformation =
     "could not read system information (PowerShell / WMI not available)";

@@ -19,13 +19,7 @@ namespace {
 using test::EnvOverride;
 using test::ScratchFolder;
 
-const std::vector<std::string> kSteps{"Computer",
-                                      "Processor and memory",
-                                      "Disks",
-                                      "Display and network",
-                                      "Security and battery",
-                                      "Windows and Office licence",
-                                      "Installed software"};
+using test::kSteps;
 
 constexpr const char* kSummary = "Kestrane Summary.csv";
 
