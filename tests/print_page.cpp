@@ -7,9 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "audit/audit.h"
-#include "audit/values.h"
-#include "collect/parser.h"
+#include "report/golden_audit.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -23,18 +21,7 @@ int main(int argc, char** argv) {
   }
   const std::string output{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 
-  // The same form values and pinned time as the golden page test.
-  const kestrane::DateTime now = kestrane::dmtf("20240523101530");
-  kestrane::Audit audit;
-  audit.Customer = "Halden & Co";
-  audit.Location = "Head office";
-  audit.User = "Marta Brandt";
-  audit.Asset = "HC-0042";
-  audit.Auditor = "Jonas Weir";
-  audit.Date = now;
-  kestrane::buildAuditAt(kestrane::ParseOutput(output), audit, now);
-
-  const std::string page = audit.HTML();
+  const std::string page = kestrane::test::goldenAudit(output).HTML();
   if (std::fwrite(page.data(), 1, page.size(), stdout) != page.size()) return 1;
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

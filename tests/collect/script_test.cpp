@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "collect/standin.h"
+
 namespace kestrane {
 namespace {
 
@@ -304,16 +306,9 @@ TEST(ScriptSections, PrintsNoOtherMarkers) {
 
 TEST(ScriptSteps, SevenMarkersInOrderAndEndLast) {
   const std::string_view script = CollectorScript();
-  const std::string_view steps[] = {"Computer",
-                                    "Processor and memory",
-                                    "Disks",
-                                    "Display and network",
-                                    "Security and battery",
-                                    "Windows and Office licence",
-                                    "Installed software"};
   size_t pos = 0;
-  for (auto step : steps) {
-    const std::string line = "\nWrite-Output '@@step=" + std::string(step) + "'\n";
+  for (const std::string& step : test::kSteps) {
+    const std::string line = "\nWrite-Output '@@step=" + step + "'\n";
     const size_t at = script.find(line, pos);
     ASSERT_NE(at, std::string_view::npos) << step;
     EXPECT_EQ(script.find(line, at + 1), std::string_view::npos) << step << " printed twice";

@@ -7,6 +7,7 @@
 #include "audit/audit.h"
 #include "audit/values.h"
 #include "collect/parser.h"
+#include "report/golden_audit.h"
 #include "test_support.h"
 
 namespace kestrane {
@@ -49,14 +50,7 @@ std::string sectionOf(std::string_view page, std::string_view heading) {
 }
 
 TEST(HTML, RecordedLaptopPage) {
-  Audit audit;
-  audit.Customer = "Halden & Co";
-  audit.Location = "Head office";
-  audit.User = "Marta Brandt";
-  audit.Asset = "HC-0042";
-  audit.Auditor = "Jonas Weir";
-  audit.Date = kNow;
-  buildAuditAt(ParseOutput(test::readData("collector-output.txt")), audit, kNow);
+  const Audit audit = test::goldenAudit(test::readData("collector-output.txt"));
 
   // Compared whole, not through EXPECT_EQ's diff of a 10 KB single line: the first difference
   // and its surroundings say more.
