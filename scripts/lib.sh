@@ -4,7 +4,7 @@
 set -euo pipefail
 
 KESTRANE_PACKAGES=(cmake ninja-build g++ googletest libbenchmark-dev nlohmann-json3-dev
-  g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb chromium poppler-utils)
+  g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb x11-utils x11-apps xdotool imagemagick chromium poppler-utils)
 
 log() { printf '== %s\n' "$*"; }
 
@@ -52,3 +52,23 @@ ensure_wine_prefix() {
 
 # The folder in the prefix where powershellPath finds PowerShell on 32-bit Windows.
 WINE_POWERSHELL_DIR="$WINEPREFIX/drive_c/windows/system32/WindowsPowerShell/v1.0"
+
+# An X display of our own for the tests that open windows; stopped by its pid when the calling
+# script exits.
+start_xvfb() {
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    trap 'kill "$XVFB_PID" 2>/dev/null' EXIT
+    export DISPLAY=":$n"
+    # Wait for the server to accept clients.
+    for _ in $(seq 50); do
+      xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 && return 0
+      sleep 0.1
+    done
+    return 1
+  done
+  return 1
+}
