@@ -32,6 +32,18 @@ unsigned long processId();
 // "write C:\Temp\kestrane-12.ps1: Access is denied."; the file may then be partly written.
 Error writeFile(const std::string& path, std::string_view data);
 
+// Reads the whole file into data, replacing what it held. On failure (missing, no rights, a
+// folder, ...) data is emptied and the error reads "read <path>: <reason>".
+Error readFile(const std::string& path, std::string& data);
+
+// Renames the file from over the file to, replacing it, in one step: readers see either the old
+// or the new file, never a mix. Both must be on the same volume. On failure nothing is renamed
+// and the error reads "rename <from> <to>: <reason>".
+Error replaceFile(const std::string& from, const std::string& to);
+
+// The folder of the running program's executable file; empty when the system cannot tell.
+std::string exeFolder();
+
 // Removes the file; a failure is ignored (the callers only remove what is safe to leave behind).
 void removeFile(const std::string& path);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 #include <vector>
@@ -49,6 +50,51 @@ Error writeFile(const std::string& path, std::string_view data) {
   // Some file systems report a failed write-back only here.
   if (::close(file.release()) != 0) return pathError("write", path, errno);
   return {};
+}
+
+Error readFile(const std::string& path, std::string& data) {
+  data.clear();
+  UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file) return pathError("read", path, errno);
+  struct stat info;
+  if (fstat(file.get(), &info) == 0 && info.st_size > 0) {
+    data.reserve(static_cast<size_t>(info.st_size));
+  }
+  char buffer[65536];
+  while (true) {
+    const ssize_t got = read(file.get(), buffer, sizeof buffer);
+    if (got == 0) return {};
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      // A folder opens fine and fails here with EISDIR.
+      const int code = errno;
+      data.clear();
+      return pathError("read", path, code);
+    }
+    data.append(buffer, static_cast<size_t>(got));
+  }
+}
+
+Error replaceFile(const std::string& from, const std::string& to) {
+  if (rename(from.c_str(), to.c_str()) != 0) {
+    const int code = errno;
+    return Error("rename " + from + " " + to + ": " + errorText(code));
+  }
+  return {};
+}
+
+std::string exeFolder() {
+  std::string path(256, '\0');
+  while (true) {
+    const ssize_t size = readlink("/proc/self/exe", path.data(), path.size());
+    if (size < 0) return {};
+    // readlink does not say whether it cut the link short; a full buffer may have.
+    if (static_cast<size_t>(size) < path.size()) {
+      path.resize(static_cast<size_t>(size));
+      return parentFolder(path);
+    }
+    path.resize(path.size() * 2);
+  }
 }
 
 void removeFile(const std::string& path) { unlink(path.c_str()); }

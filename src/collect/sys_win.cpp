@@ -100,6 +100,61 @@ Error writeFile(const std::string& path, std::string_view data) {
   return {};
 }
 
+Error readFile(const std::string& path, std::string& data) {
+  data.clear();
+  // Sharing everything: another program may hold the file open, even to replace it.
+  WinHandle file(CreateFileW(widen(path).c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             /*lpSecurityAttributes=*/nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                             /*hTemplateFile=*/nullptr));
+  if (!file) {
+    const DWORD code = GetLastError();
+    return pathError("read", path, code);
+  }
+  LARGE_INTEGER size;
+  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 &&
+      static_cast<unsigned long long>(size.QuadPart) < data.max_size()) {
+    data.reserve(static_cast<size_t>(size.QuadPart));
+  }
+  std::vector<char> buffer(65536);
+  while (true) {
+    DWORD got = 0;
+    if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got,
+                  /*lpOverlapped=*/nullptr)) {
+      const DWORD code = GetLastError();
+      data.clear();
+      return pathError("read", path, code);
+    }
+    if (got == 0) return {};
+    data.append(buffer.data(), got);
+  }
+}
+
+Error replaceFile(const std::string& from, const std::string& to) {
+  if (!MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    const DWORD code = GetLastError();
+    return Error("rename " + from + " " + to + ": " + errorText(code));
+  }
+  return {};
+}
+
+std::string exeFolder() {
+  std::wstring path(MAX_PATH + 1, L'\0');
+  // Paths beyond MAX_PATH are possible; the Unicode limit of a path is 32,767 characters.
+  while (path.size() <= 65536) {
+    const DWORD size =
+        GetModuleFileNameW(/*hModule=*/nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (size == 0) return {};
+    // A result that fills the buffer was cut short (and, before Vista, left unterminated).
+    if (size < path.size()) {
+      path.resize(size);
+      return parentFolder(narrow(path));
+    }
+    path.resize(path.size() * 2);
+  }
+  return {};
+}
+
 void removeFile(const std::string& path) { DeleteFileW(widen(path).c_str()); }
 
 bool exists(const std::string& path) {

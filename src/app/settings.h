@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "collect/error.h"
+
+namespace kestrane {
+
+// The values the window remembers between runs. Texts are UTF-8; empty means "not remembered".
+struct Cfg {
+  std::string Folder;    // report folder last used
+  std::string Customer;  // customer or company last entered
+  std::string Location;  // location or department last entered
+  std::string Auditor;   // name of the person who audited last
+
+  // Writes the settings to cfgFile("Kestrane"), creating its folder when missing. The file is
+  // written under a temporary name beside it and then renamed over the old one, so the old file
+  // stays whole until the new one is complete. On failure nothing half-written is left behind
+  // and the error reads "<operation> <path>: <reason>"; the caller may ignore it.
+  Error save() const;
+
+  // The same into an explicit settings file path; save() is saveTo(cfgFile("Kestrane")).
+  Error saveTo(const std::string& path) const;
+
+  bool operator==(const Cfg&) const = default;
+};
+
+// The settings file "config.json" in the folder folderName under the folder named by APPDATA.
+// With APPDATA unset the path is relative to the current folder ("Kestrane\config.json").
+std::string cfgFile(std::string_view folderName);
+
+// The settings from cfgFile("Kestrane"), or, when that cannot be read, from the legacy
+// cfgFile("OrvantaKestrane"), which is never written. Never fails: a missing, unreadable or
+// malformed file gives empty settings, and a value that is not a text empties only its field.
+Cfg loadCfg();
+
+// The same from explicit paths: the legacy file is read only when the first cannot be.
+Cfg loadCfgFrom(const std::string& path, const std::string& legacyPath);
+
+// Decodes settings from the text of a settings file: any JSON object, keys matched exactly or
+// else without regard to letter case, other keys ignored. Malformed text gives empty settings.
+Cfg decodeCfg(std::string_view json);
+
+// The text save() writes: the four keys in their fixed order, one blank of indentation, '<',
+// '>' and '&' escaped as \u003c, \u003e and \u0026, no line break after the closing brace.
+// Bytes that are not well-formed UTF-8 are written as \ufffd, one per byte, so that the file
+// always reads back to exactly the texts written in it.
+std::string encodeCfg(const Cfg& cfg);
+
+// The default report folder: "Audit Reports" beside the running program when that folder is a
+// sensible and writable place, else USERPROFILE\Documents\Kestrane\Audit Reports. Never fails,
+// creates nothing; the writability probe ".w" is removed again.
+std::string defaultFolder();
+
+// The same for a given program folder (empty: unknown) and user profile folder.
+std::string defaultFolderFor(const std::string& exeFolder, const std::string& userProfile);
+
+}  // namespace kestrane
