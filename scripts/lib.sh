@@ -3,8 +3,9 @@
 
 set -euo pipefail
 
-KESTRANE_PACKAGES=(cmake ninja-build g++ googletest libbenchmark-dev nlohmann-json3-dev
-  g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb x11-utils x11-apps xdotool imagemagick chromium poppler-utils)
+KESTRANE_PACKAGES=(cmake ninja-build g++ clang clang-tidy libclang-rt-14-dev googletest
+  libbenchmark-dev nlohmann-json3-dev g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb x11-utils
+  x11-apps xdotool imagemagick chromium poppler-utils)
 
 log() { printf '== %s\n' "$*"; }
 

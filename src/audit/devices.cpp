@@ -104,7 +104,7 @@ void batterySection(const Raw& raw, Audit& audit) {
 
 void updatesSection(const Raw& raw, Audit& audit, DateTime now) {
   // Dates this far ahead are wrong clocks, not updates; a little slack allows for zone mix-ups.
-  const DateTime limit = now.plusSeconds(48 * 3600);
+  const DateTime limit = now.plusSeconds(int64_t{48} * 3600);
   DateTime best;
   for (const Obj& rec : records(raw, "hotfix")) {
     const DateTime t = hotfixDate(prop(rec, "InstalledOn"));
