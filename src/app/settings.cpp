@@ -1,0 +1,298 @@
+#include "app/settings.h"
+
+#include <array>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "audit/casemap.h"
+#include "collect/sys.h"
+
+namespace kestrane {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kKeys = {"folder", "customer", "location", "auditor"};
+
+std::array<std::string*, 4> fields(Cfg& cfg) {
+  return {&cfg.Folder, &cfg.Customer, &cfg.Location, &cfg.Auditor};
+}
+
+std::array<const std::string*, 4> fields(const Cfg& cfg) {
+  return {&cfg.Folder, &cfg.Customer, &cfg.Location, &cfg.Auditor};
+}
+
+// Four short texts never come near this; a bigger file is not ours, and reading it whole could
+// exhaust a 32-bit process, so it counts as malformed.
+constexpr uint64_t kMaxCfgBytes = 16u << 20;
+
+// Collects the members of the top-level object without building a document: a file of deeply
+// nested arrays would otherwise cost tens of bytes per level.
+class CfgReader : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  // One key's value as found: a text, or nullopt for any other kind of value.
+  struct Match {
+    bool found = false;
+    std::optional<std::string> value;
+  };
+
+  Cfg result() const {
+    Cfg cfg;
+    if (!isObject_) return cfg;
+    const auto out = fields(cfg);
+    for (size_t i = 0; i < kKeys.size(); ++i) {
+      const Match& match = exact_[i].found ? exact_[i] : folded_[i];
+      if (match.found && match.value) *out[i] = *match.value;
+    }
+    return cfg;
+  }
+
+  bool null() override { return scalar(std::nullopt); }
+  bool boolean(bool) override { return scalar(std::nullopt); }
+  bool number_integer(number_integer_t) override { return scalar(std::nullopt); }
+  bool number_unsigned(number_unsigned_t) override { return scalar(std::nullopt); }
+  bool number_float(number_float_t, const string_t&) override { return scalar(std::nullopt); }
+  bool binary(binary_t&) override { return scalar(std::nullopt); }
+  bool string(string_t& value) override { return scalar(std::move(value)); }
+
+  bool start_object(std::size_t) override {
+    if (depth_ == 0) isObject_ = true;
+    return open();
+  }
+  bool start_array(std::size_t) override { return open(); }
+  bool end_object() override { return close(); }
+  bool end_array() override { return close(); }
+
+  bool key(string_t& name) override {
+    if (depth_ == 1) key_ = std::move(name);
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    isObject_ = false;
+    return false;
+  }
+
+ private:
+  bool scalar(std::optional<std::string> value) {
+    if (depth_ == 1) take(std::move(value));
+    return true;
+  }
+
+  bool open() {
+    if (depth_ == 1) take(std::nullopt);
+    ++depth_;
+    return true;
+  }
+
+  bool close() {
+    --depth_;
+    return true;
+  }
+
+  // A later duplicate of a key wins over an earlier one, as a document reader would keep it.
+  void take(std::optional<std::string> value) {
+    for (size_t i = 0; i < kKeys.size(); ++i) {
+      if (key_ == kKeys[i]) {
+        exact_[i] = {true, std::move(value)};
+        return;
+      }
+    }
+    // The keys have at most 8 bytes, and lower-casing shrinks a text to a third at the least.
+    if (key_.size() > 32) return;
+    const std::string lower = toLower(key_);
+    for (size_t i = 0; i < kKeys.size(); ++i) {
+      if (lower == kKeys[i]) {
+        folded_[i] = {true, std::move(value)};
+        return;
+      }
+    }
+  }
+
+  size_t depth_ = 0;
+  bool isObject_ = false;
+  std::string key_;
+  std::array<Match, 4> exact_;
+  std::array<Match, 4> folded_;
+};
+
+// The length of the well-formed UTF-8 sequence that starts text[i] is, or 0 when it is not one:
+// no overlong forms, no encoded surrogates, nothing above U+10FFFF (the forms JSON readers
+// accept, nlohmann's among them).
+size_t sequenceLength(std::string_view text, size_t i, char32_t& code) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[i + k]); };
+  const unsigned char lead = byte(0);
+  size_t length;
+  char32_t min;
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, min = 0x80, code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, min = 0x800, code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, min = 0x10000, code = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() - i < length) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    if ((byte(k) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(k) & 0x3F);
+  }
+  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+void appendEscape(std::string& out, unsigned code) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
+}
+
+// A JSON string literal of text. Besides what JSON requires, '<', '>' and '&' are escaped so
+// the file can be pasted into a web page, and U+2028 and U+2029 because JavaScript took them for
+// line ends. A byte that is not part of well-formed UTF-8 becomes \ufffd: written raw it would
+// make the whole file unreadable, and every reader takes the replacement back the same way.
+void appendQuoted(std::string& out, std::string_view text) {
+  out += '"';
+  size_t i = 0;
+  while (i < text.size()) {
+    char32_t code;
+    const size_t length = sequenceLength(text, i, code);
+    if (length == 0) {
+      appendEscape(out, 0xFFFD);
+      ++i;
+      continue;
+    }
+    switch (code) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '<':
+      case '>':
+      case '&':
+      case 0x2028:
+      case 0x2029:
+        appendEscape(out, code);
+        break;
+      default:
+        if (code < 0x20) {
+          appendEscape(out, code);
+        } else {
+          out.append(text.substr(i, length));
+        }
+    }
+    i += length;
+  }
+  out += '"';
+}
+
+}  // namespace
+
+std::string cfgFile(std::string_view folderName) {
+  return sys::joinPath(sys::joinPath(sys::getEnv("APPDATA"), folderName), "config.json");
+}
+
+Cfg decodeCfg(std::string_view json) {
+  // The reader takes a NUL byte for the end of the input and ignores whatever follows, yet JSON
+  // allows none anywhere.
+  if (json.find('\0') != std::string_view::npos) return {};
+  CfgReader reader;
+  // sax_parse reports every failure through parse_error rather than by throwing.
+  nlohmann::json::sax_parse(json.begin(), json.end(), &reader);
+  return reader.result();
+}
+
+Cfg loadCfgFrom(const std::string& path, const std::string& legacyPath) {
+  std::string text;
+  for (const std::string* file : {&path, &legacyPath}) {
+    uint64_t size = 0;
+    if (sys::fileSize(*file, size) && size > kMaxCfgBytes) return {};
+    if (!sys::readFile(*file, text)) break;
+  }
+  if (text.size() > kMaxCfgBytes) return {};
+  return decodeCfg(text);
+}
+
+Cfg loadCfg() { return loadCfgFrom(cfgFile("Kestrane"), cfgFile("OrvantaKestrane")); }
+
+std::string encodeCfg(const Cfg& cfg) {
+  const auto values = fields(cfg);
+  std::string out = "{\n";
+  for (size_t i = 0; i < kKeys.size(); ++i) {
+    out += " \"";
+    out += kKeys[i];
+    out += "\": ";
+    appendQuoted(out, *values[i]);
+    out += i + 1 < kKeys.size() ? ",\n" : "\n";
+  }
+  out += "}";
+  return out;
+}
+
+Error Cfg::saveTo(const std::string& path) const {
+  // A failure to make the folder shows again, more precisely, as the write's failure.
+  if (const std::string folder = sys::parentFolder(path); !folder.empty()) {
+    sys::makeFolders(folder);
+  }
+  // A name of this process's own, so that two copies of the program saving at once cannot write
+  // into one temporary file.
+  const std::string temporary = path + "." + std::to_string(sys::processId()) + ".tmp";
+  Error err = sys::writeFile(temporary, encodeCfg(*this));
+  if (!err) err = sys::replaceFile(temporary, path);
+  if (err) sys::removeFile(temporary);
+  return err;
+}
+
+Error Cfg::save() const { return saveTo(cfgFile("Kestrane")); }
+
+std::string defaultFolderFor(const std::string& exeFolder, const std::string& userProfile) {
+  if (!exeFolder.empty()) {
+    std::string lower = toLower(exeFolder);
+    // Windows takes '/' as a separator too.
+    for (char& c : lower) {
+      if (c == '/') c = '\\';
+    }
+    bool unsuitable = false;
+    for (std::string_view part :
+         {"\\downloads", "\\program files", "\\appdata\\local\\temp", "\\desktop"}) {
+      if (lower.find(part) != std::string::npos) unsuitable = true;
+    }
+    // A write-protected pen drive or install folder only shows when something is written.
+    const std::string probe = sys::joinPath(exeFolder, ".w");
+    if (!unsuitable && !sys::writeFile(probe, "x")) {
+      sys::removeFile(probe);
+      return sys::joinPath(exeFolder, "Audit Reports");
+    }
+  }
+  return sys::joinPath(sys::joinPath(sys::joinPath(userProfile, "Documents"), "Kestrane"),
+                       "Audit Reports");
+}
+
+std::string defaultFolder() {
+  return defaultFolderFor(sys::exeFolder(), sys::getEnv("USERPROFILE"));
+}
+
+}  // namespace kestrane

@@ -1,0 +1,547 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "collect/standin.h"
+#include "collect/sys.h"
+
+namespace kestrane {
+namespace {
+
+using test::EnvOverride;
+using test::fsPath;
+using test::ScratchFolder;
+
+// "folder=[...] customer=[...] location=[...] auditor=[...]", every byte outside printable
+// ASCII as \xNN, so that two settings compare equal exactly when they print the same.
+std::string show(const Cfg& cfg) {
+  std::string out;
+  const std::pair<const char*, const std::string*> parts[] = {{"folder", &cfg.Folder},
+                                                              {"customer", &cfg.Customer},
+                                                              {"location", &cfg.Location},
+                                                              {"auditor", &cfg.Auditor}};
+  for (const auto& [name, value] : parts) {
+    if (!out.empty()) out += ' ';
+    out.append(name).append("=[");
+    for (const char c : *value) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte >= 0x20 && byte < 0x7F) {
+        out += c;
+      } else {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+        out += hex;
+      }
+    }
+    out += ']';
+  }
+  return out;
+}
+
+// The file names in a folder, sorted.
+std::set<std::string> entries(const std::string& folder) {
+  std::set<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(fsPath(folder), ignored)) {
+    const std::u8string name = entry.path().filename().u8string();
+    names.emplace(name.begin(), name.end());
+  }
+  return names;
+}
+
+void put(const std::string& path, std::string_view data) {
+  test::makeFolder(sys::parentFolder(path));
+  Error err = sys::writeFile(path, data);
+  ASSERT_FALSE(err) << err.text();
+}
+
+const Cfg kFull{"D:\\Reports", "Acme", "Head office", "Jo"};
+const std::string kFullJson =
+    "{\n"
+    " \"folder\": \"D:\\\\Reports\",\n"
+    " \"customer\": \"Acme\",\n"
+    " \"location\": \"Head office\",\n"
+    " \"auditor\": \"Jo\"\n"
+    "}";
+
+// U+1F600 and U+20000: outside the Basic Multilingual Plane, four bytes in UTF-8 and a surrogate
+// pair in UTF-16.
+const std::string kAstral = "\xF0\x9F\x98\x80 \xF0\xA0\x80\x80";
+
+TEST(DecodeCfg, ReadsAnyObject) {
+  struct Case {
+    const char* name;
+    std::string json;
+    Cfg want;
+  } cases[] = {
+      {"as written", kFullJson, kFull},
+      {"one line",
+       R"({"folder":"F","customer":"C","location":"L","auditor":"A"})",
+       {"F", "C", "L", "A"}},
+      {"keys reordered",
+       R"({"auditor":"A","location":"L","customer":"C","folder":"F"})",
+       {"F", "C", "L", "A"}},
+      {"missing keys stay empty", R"({"customer":"C"})", {"", "C", "", ""}},
+      {"empty object", "{}", {}},
+      {"extra keys ignored",
+       R"({"version":2,"folder":"F","user":"U","asset":"X","auditor":"A","fullKey":true})",
+       {"F", "", "", "A"}},
+      {"the fields' keys inside nested values are not the fields",
+       R"({"old":{"folder":"no","customer":"no"},"list":[{"auditor":"no"}],"location":"L"})",
+       {"", "", "L", ""}},
+      {"upper-case keys",
+       R"({"FOLDER":"F","CUSTOMER":"C","LOCATION":"L","AUDITOR":"A"})",
+       {"F", "C", "L", "A"}},
+      {"mixed-case keys",
+       R"({"Folder":"F","cUSTOMER":"C","Location":"L","AudItor":"A"})",
+       {"F", "C", "L", "A"}},
+      {"an exact key wins over another case, after it",
+       R"({"FOLDER":"other","folder":"exact"})",
+       {"exact", "", "", ""}},
+      {"an exact key wins over another case, before it",
+       R"({"folder":"exact","Folder":"other"})",
+       {"exact", "", "", ""}},
+      {"the later of two exact duplicates",
+       R"({"folder":"first","folder":"second"})",
+       {"second", "", "", ""}},
+      {"the later of two other-case keys",
+       R"({"FOLDER":"first","Folder":"second"})",
+       {"second", "", "", ""}},
+      {"an exact key that is not a text still wins", R"({"Folder":"other","folder":7})", {}},
+      {"keys that only look alike", R"({"folder ":"x","folders":"x","fold":"x","":"x"})", {}},
+      {"escapes decoded",
+       R"({"folder":"C:\\A \"B\"\/C","customer":"Smith \u0026 Sons","location":"\u003cb\u003e",)"
+       R"("auditor":"\ud83d\ude00\t\u0000!"})",
+       {"C:\\A \"B\"/C", "Smith & Sons", "<b>", std::string("\xF0\x9F\x98\x80\t\0!", 7)}},
+      {"text beyond ASCII as it stands",
+       "{\"customer\":\"M\xC3\xBCller " + kAstral + "\"}",
+       {"", "M\xC3\xBCller " + kAstral, "", ""}},
+      {"a byte-order mark, as Notepad saves", "\xEF\xBB\xBF{\"auditor\":\"A\"}", {"", "", "", "A"}},
+      {"white space around", " \r\n\t{ \"auditor\" : \"A\" } \r\n", {"", "", "", "A"}},
+
+      // A value that is not a text empties its own field only.
+      {"number",
+       R"({"folder":12,"customer":"C","location":"L","auditor":"A"})",
+       {"", "C", "L", "A"}},
+      {"float",
+       R"({"folder":"F","customer":1.5e3,"location":"L","auditor":"A"})",
+       {"F", "", "L", "A"}},
+      {"null",
+       R"({"folder":"F","customer":"C","location":null,"auditor":"A"})",
+       {"F", "C", "", "A"}},
+      {"true",
+       R"({"folder":"F","customer":"C","location":"L","auditor":true})",
+       {"F", "C", "L", ""}},
+      {"object",
+       R"({"folder":{"path":"F"},"customer":"C","location":"L","auditor":"A"})",
+       {"", "C", "L", "A"}},
+      {"array",
+       R"({"folder":["F"],"customer":"C","location":"L","auditor":"A"})",
+       {"", "C", "L", "A"}},
+      {"upper-case key with a number", R"({"FOLDER":12,"customer":"C"})", {"", "C", "", ""}},
+
+      // Malformed content empties everything.
+      {"empty file", "", {}},
+      {"blanks only", "  \n", {}},
+      {"not JSON", "folder=D:\\Reports", {}},
+      {"trailing comma", R"({"folder":"F",})", {}},
+      {"unquoted key", R"({folder:"F"})", {}},
+      {"single quotes", R"({'folder':'F'})", {}},
+      {"a second value after the object", R"({"folder":"F"} {"customer":"C"})", {}},
+      {"text after the object", R"({"folder":"F"}x)", {}},
+      {"comment", "{\"folder\":\"F\" // last\n}", {}},
+      {"raw line break in a text", "{\"folder\":\"F\nG\"}", {}},
+      {"unknown escape", R"({"folder":"C:\Reports"})", {}},
+      {"lone surrogate escape", R"({"folder":"\ud83d"})", {}},
+      {"invalid UTF-8 in a text", "{\"folder\":\"F\xFF\"}", {}},
+      {"array at the top", R"([{"folder":"F"}])", {}},
+      {"text at the top", R"("folder")", {}},
+      {"null at the top", "null", {}},
+      {"number at the top", "1", {}},
+      // Reading stopped at a NUL here once, taking the object before it.
+      {"NUL byte after the object", std::string("{\"folder\":\"F\"}\0", 15), {}},
+      {"zero bytes after the object, as a power cut can leave",
+       "{\"folder\":\"F\"}" + std::string(4096, '\0'),
+       {}},
+      {"NUL byte inside the object", std::string("{\"folder\":\"F\"\0}", 15), {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(show(decodeCfg(c.json)), show(c.want)) << "case: " << c.name;
+  }
+}
+
+TEST(DecodeCfg, EveryTruncationIsEmpty) {
+  const std::string json = encodeCfg({"F", "C", "L", "A"});
+  for (size_t size = 0; size < json.size(); ++size) {
+    EXPECT_EQ(show(decodeCfg(json.substr(0, size))), show({})) << "cut after " << size;
+  }
+}
+
+TEST(DecodeCfg, DeepNestingIsMalformedNotFatal) {
+  // Millions of levels: a document reader would spend tens of bytes on each.
+  const size_t depth = 4u << 20;
+  EXPECT_EQ(show(decodeCfg("{\"x\":" + std::string(depth, '['))), show({}));
+  EXPECT_EQ(show(decodeCfg(std::string(depth, '{'))), show({}));
+  // Nested deeply yet complete, beside the fields: read.
+  const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+  EXPECT_EQ(show(decodeCfg("{\"x\":" + deep + ",\"auditor\":\"A\"}")), show({"", "", "", "A"}));
+}
+
+TEST(EncodeCfg, WritesTheExactBytes) {
+  struct Case {
+    const char* name;
+    Cfg cfg;
+    std::string want;
+  } cases[] = {
+      {"all empty: all four keys still",
+       {},
+       "{\n \"folder\": \"\",\n \"customer\": \"\",\n \"location\": \"\",\n \"auditor\": \"\"\n}"},
+      {"backslashes in the folder", kFull, kFullJson},
+      {"ampersand, angle brackets and quotes",
+       {"\\\\server\\share\\Audits 2025\\", "Smith & Sons", "<b>\"Lab\"</b>", "O'Neil"},
+       "{\n"
+       " \"folder\": \"\\\\\\\\server\\\\share\\\\Audits 2025\\\\\",\n"
+       " \"customer\": \"Smith \\u0026 Sons\",\n"
+       " \"location\": \"\\u003cb\\u003e\\\"Lab\\\"\\u003c/b\\u003e\",\n"
+       " \"auditor\": \"O'Neil\"\n"
+       "}"},
+      {"control characters: the short escapes where JSON has them",
+       {std::string("a\0b", 3), "\b\f\n\r\t", "\x01\x1F\x7F", "x\xE2\x80\xA8y\xE2\x80\xA9z"},
+       "{\n"
+       " \"folder\": \"a\\u0000b\",\n"
+       " \"customer\": \"\\b\\f\\n\\r\\t\",\n"
+       " \"location\": \"\\u0001\\u001f\x7F\",\n"
+       " \"auditor\": \"x\\u2028y\\u2029z\"\n"
+       "}"},
+      {"text beyond ASCII as it stands, slash unescaped",
+       {"C:/Users/J\xC3\xBCrgen/Berichte", "\xE6\x9D\xB1\xE4\xBA\xAC", kAstral, "\xC2\xA0"},
+       "{\n"
+       " \"folder\": \"C:/Users/J\xC3\xBCrgen/Berichte\",\n"
+       " \"customer\": \"\xE6\x9D\xB1\xE4\xBA\xAC\",\n"
+       " \"location\": \"" +
+           kAstral +
+           "\",\n"
+           " \"auditor\": \"\xC2\xA0\"\n"
+           "}"},
+      // Each byte of a broken sequence on its own: a stray continuation byte, a lead byte cut
+      // short, an overlong '/', an encoded surrogate, a value above U+10FFFF, bytes never used.
+      {"invalid UTF-8 becomes U+FFFD per byte",
+       {"a\x80z", "\xE2\x82z", "\xC0\xAF", "\xED\xA0\x80\xF4\x90\x80\x80\xFF\xFE"},
+       "{\n"
+       " \"folder\": \"a\\ufffdz\",\n"
+       " \"customer\": \"\\ufffd\\ufffdz\",\n"
+       " \"location\": \"\\ufffd\\ufffd\",\n"
+       " \"auditor\": \"\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\"\n"
+       "}"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(encodeCfg(c.cfg), c.want) << "case: " << c.name;
+  }
+}
+
+TEST(EncodeCfg, ReadsBackUnchanged) {
+  std::string allControls;
+  for (char c = 0; c < 0x20; ++c) allControls += c;
+  const std::string longText(10000, 'x');
+  std::string longMixed;
+  while (longMixed.size() < 40000) longMixed += "\xC3\xA4<&>\"\\" + kAstral;
+  struct Case {
+    const char* name;
+    Cfg cfg;
+  } cases[] = {
+      {"empty", {}},
+      {"plain", kFull},
+      {"ampersand", {"", "Smith & Sons", "", ""}},
+      {"everything escaped", {"C:\\a\\\"b\"", "<script>&amp;</script>", allControls + "\x7F", "/"}},
+      {"outside the Basic Multilingual Plane",
+       {kAstral, kAstral + kAstral, "\xF4\x8F\xBF\xBF", ""}},
+      {"10,000 characters", {longText, longText, longText, longText}},
+      {"long mixed text", {longMixed, "", "", longMixed}},
+      {"line separators", {"\xE2\x80\xA8", "\xE2\x80\xA9", "", ""}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(show(decodeCfg(encodeCfg(c.cfg))), show(c.cfg)) << "case: " << c.name;
+  }
+}
+
+TEST(EncodeCfg, InvalidUtf8ReadsBackAsReplacementCharacters) {
+  const Cfg broken{"a\xFF", "\xE2\x82", "ok", "\xED\xA0\x80"};
+  const std::string fffd = "\xEF\xBF\xBD";
+  const Cfg read = decodeCfg(encodeCfg(broken));
+  EXPECT_EQ(show(read), show({"a" + fffd, fffd + fffd, "ok", fffd + fffd + fffd}));
+  // From then on the file reads back exactly what it holds.
+  EXPECT_EQ(encodeCfg(decodeCfg(encodeCfg(read))), encodeCfg(read));
+}
+
+// A settings folder of its own for each test: APPDATA points into a scratch folder.
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  SettingsFileTest() : scratch_("kestrane-settings-test") {
+    appData_ = scratch_ / "Roaming";
+    env_.set("APPDATA", appData_);
+    path_ = sys::joinPath(sys::joinPath(appData_, "Kestrane"), "config.json");
+    legacy_ = sys::joinPath(sys::joinPath(appData_, "OrvantaKestrane"), "config.json");
+  }
+
+  ScratchFolder scratch_;
+  EnvOverride env_;
+  std::string appData_, path_, legacy_;
+};
+
+TEST_F(SettingsFileTest, CfgFileIsUnderAppData) {
+  EXPECT_EQ(cfgFile("Kestrane"), path_);
+  EXPECT_EQ(cfgFile("OrvantaKestrane"), legacy_);
+  env_.set("APPDATA", "");
+  EXPECT_EQ(cfgFile("Kestrane"), sys::joinPath("Kestrane", "config.json"));
+}
+
+TEST_F(SettingsFileTest, LoadTakesTheNewFileThenTheLegacyOne) {
+  // What each of the two paths holds: nullptr nothing, kFolder a folder, else that file.
+  const char* const kFolder = "<folder>";
+  const char* const newJson = R"({"folder":"new","customer":"N"})";
+  const char* const legacyJson = R"({"folder":"legacy","auditor":"L"})";
+  struct Case {
+    const char* name;
+    const char* newFile;
+    const char* legacyFile;
+    Cfg want;
+  } cases[] = {
+      {"neither", nullptr, nullptr, {}},
+      {"new only", newJson, nullptr, {"new", "N", "", ""}},
+      {"legacy only", nullptr, legacyJson, {"legacy", "", "", "L"}},
+      {"both: the new one alone", newJson, legacyJson, {"new", "N", "", ""}},
+      {"a malformed new file does not fall back", R"({"folder":"new",)", legacyJson, {}},
+      {"an empty new file does not fall back", "", legacyJson, {}},
+      {"a folder at the path", kFolder, nullptr, {}},
+      {"a folder at the path cannot be read, so the legacy file is",
+       kFolder,
+       legacyJson,
+       {"legacy", "", "", "L"}},
+      {"a folder at both paths", kFolder, kFolder, {}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(fsPath(appData_));
+    const std::pair<std::string, const char*> files[] = {{path_, c.newFile},
+                                                         {legacy_, c.legacyFile}};
+    for (const auto& [file, content] : files) {
+      if (content == kFolder) {
+        test::makeFolder(file);
+      } else if (content) {
+        put(file, content);
+      }
+    }
+    EXPECT_EQ(show(loadCfg()), show(c.want)) << "case: " << c.name;
+  }
+}
+
+// Damages a good file on purpose; each must read as empty settings.
+TEST_F(SettingsFileTest, DamagedFilesGiveEmptySettings) {
+  const std::string good = encodeCfg(kFull);
+  std::mt19937 random(12);
+  std::string garbage(4u << 20, '\0');
+  for (char& c : garbage) c = static_cast<char>(random() & 0xFF);
+  garbage[0] = '\xFF';
+  std::string printable(4u << 20, '\0');
+  for (char& c : printable) c = "{}[]\":,0123456789abc\\ \n"[random() % 23];
+  printable[0] = '{';
+  struct Case {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"cut in the middle", good.substr(0, good.size() / 2)},
+      {"cut before the closing brace", good.substr(0, good.size() - 1)},
+      {"empty", ""},
+      {"4 MB of random bytes", garbage},
+      {"4 MB of JSON characters in no order", printable},
+      {"4 MB of open brackets", "{\"folder\":" + std::string(4u << 20, '[')},
+      {"a good file followed by garbage", good + garbage},
+      // Beyond any settings file: not even parsed.
+      {"a valid object of 17 MB",
+       "{\"x\":\"" + std::string(17u << 20, 'x') + "\"," + good.substr(1)},
+  };
+  for (const Case& c : cases) {
+    put(path_, c.content);
+    put(legacy_, good);
+    EXPECT_EQ(show(loadCfg()), show({})) << "case: " << c.name;
+  }
+  // Large but within bounds, and valid: read.
+  put(path_, "{\"x\":\"" + std::string(4u << 20, 'x') + "\"," + good.substr(1));
+  EXPECT_EQ(show(loadCfg()), show(kFull));
+}
+
+TEST_F(SettingsFileTest, SaveWritesTheFileWhole) {
+  const Cfg cfg{"C:\\Users\\name\\Documents\\Kestrane\\Audit Reports", "Smith & Sons", "<Lab 2>",
+                "J\xC3\xBCrgen " + kAstral};
+  ASSERT_FALSE(sys::exists(appData_));
+  Error err = cfg.save();
+  ASSERT_FALSE(err) << err.text();
+  EXPECT_EQ(test::readFile(path_), encodeCfg(cfg));
+  EXPECT_NE(test::readFile(path_).find("Smith \\u0026 Sons"), std::string::npos);
+  EXPECT_EQ(show(loadCfg()), show(cfg));
+  // No temporary file beside it, and the legacy folder is never made.
+  EXPECT_EQ(entries(sys::parentFolder(path_)), std::set<std::string>{"config.json"});
+  EXPECT_EQ(entries(appData_), std::set<std::string>{"Kestrane"});
+}
+
+TEST_F(SettingsFileTest, SaveReplacesAndNeverTouchesTheLegacyFile) {
+  const std::string legacyJson = R"({"folder":"legacy","auditor":"L"})";
+  put(legacy_, legacyJson);
+  EXPECT_EQ(show(loadCfg()), show({"legacy", "", "", "L"}));
+  // The first save writes the new file, which is read from then on.
+  const Cfg big{std::string(10000, 'f'), std::string(10000, 'c'), kAstral, "a"};
+  ASSERT_FALSE(big.save());
+  EXPECT_EQ(show(loadCfg()), show(big));
+  ASSERT_FALSE(Cfg{}.save());
+  EXPECT_EQ(test::readFile(path_), encodeCfg({}));
+  EXPECT_EQ(show(loadCfg()), show({}));
+  EXPECT_EQ(test::readFile(legacy_), legacyJson);
+  EXPECT_EQ(entries(sys::parentFolder(path_)), std::set<std::string>{"config.json"});
+}
+
+TEST_F(SettingsFileTest, SaveFailureLeavesNothingBehind) {
+  // A folder where the file belongs: the rename over it fails.
+  test::makeFolder(path_);
+  Error err = kFull.save();
+  EXPECT_TRUE(err);
+  EXPECT_TRUE(sys::isFolder(path_));
+  EXPECT_EQ(entries(sys::parentFolder(path_)), std::set<std::string>{"config.json"});
+  EXPECT_EQ(show(loadCfg()), show({}));
+
+  // A file where the settings folder belongs: nothing can be made.
+  std::filesystem::remove_all(fsPath(appData_));
+  put(sys::joinPath(appData_, "Kestrane"), "not a folder");
+  err = kFull.save();
+  EXPECT_TRUE(err);
+  EXPECT_NE(err.text().find("config.json"), std::string::npos) << err.text();
+  EXPECT_EQ(entries(appData_), std::set<std::string>{"Kestrane"});
+}
+
+TEST_F(SettingsFileTest, SaveToMakesEveryMissingFolder) {
+  const std::string path =
+      sys::joinPath(sys::joinPath(sys::joinPath(scratch_ / "a", "b"), "c"), "config.json");
+  Error err = kFull.saveTo(path);
+  ASSERT_FALSE(err) << err.text();
+  EXPECT_EQ(test::readFile(path), kFullJson);
+  EXPECT_EQ(show(loadCfgFrom(path, legacy_)), show(kFull));
+}
+
+// The file seam the settings stand on; they belong with the other sys tests.
+TEST(SettingsSeam, ReadFileTakesTheBytesWholeAndNamesFailures) {
+  ScratchFolder scratch("kestrane-settings-seam-test");
+  const std::string path = scratch / "f.bin";
+  std::string bytes("\xEF\xBB\xBF{\r\n\0}\x1A", 8);
+  bytes += std::string(200000, 'z');  // more than one read's worth
+  put(path, bytes);
+  std::string data = "left over";
+  Error err = sys::readFile(path, data);
+  ASSERT_FALSE(err) << err.text();
+  EXPECT_EQ(data, bytes);
+  put(path, "");
+  EXPECT_FALSE(sys::readFile(path, data));
+  EXPECT_EQ(data, "");
+
+  for (const std::string& bad : {scratch / "missing", scratch.path()}) {
+    data = "left over";
+    err = sys::readFile(bad, data);
+    EXPECT_TRUE(err) << bad;
+    EXPECT_EQ(err.text().rfind("read " + bad + ": ", 0), 0u) << err.text();
+    EXPECT_GT(err.text().size(), ("read " + bad + ": ").size()) << err.text();
+    EXPECT_EQ(data, "") << bad;
+  }
+}
+
+TEST(SettingsSeam, ReplaceFileRenamesOverTheOldFile) {
+  ScratchFolder scratch("kestrane-settings-seam-test");
+  const std::string from = scratch / "new.tmp", to = scratch / "config.json";
+  put(to, "a much longer old text");
+  put(from, "new");
+  Error err = sys::replaceFile(from, to);
+  ASSERT_FALSE(err) << err.text();
+  EXPECT_EQ(test::readFile(to), "new");
+  EXPECT_EQ(entries(scratch.path()), std::set<std::string>{"config.json"});
+
+  err = sys::replaceFile(from, to);
+  EXPECT_TRUE(err);
+  EXPECT_EQ(err.text().rfind("rename " + from + " " + to + ": ", 0), 0u) << err.text();
+  EXPECT_EQ(test::readFile(to), "new");
+}
+
+// The probe may only ever leave the folder as it found it.
+TEST(DefaultFolderFor, BesideTheProgramWhenSensibleAndWritable) {
+  ScratchFolder scratch("kestrane-default-folder-test");
+  const std::string profile = sys::joinPath(scratch / "Users", "name");
+  const std::string fallback = sys::joinPath(
+      sys::joinPath(sys::joinPath(profile, "Documents"), "Kestrane"), "Audit Reports");
+  const auto under = [&](std::initializer_list<const char*> parts) {
+    std::string path = scratch.path();
+    for (const char* part : parts) path = sys::joinPath(path, part);
+    return path;
+  };
+  struct Case {
+    std::string exe;
+    bool besideIt;
+  } cases[] = {
+      {under({"Tools"}), true},
+      {under({"B\xC3\xBCro \xE6\x9D\xB1", "Kestrane"}), true},
+      {under({"My Downloads"}), true},  // "\downloads" needs the separator before it
+      {under({"Programs"}), true},
+      {under({"Downloads"}), false},
+      {under({"Users", "name", "DOWNLOADS", "Kestrane"}), false},
+      {under({"Program Files (x86)", "Something"}), false},
+      {under({"Program Files"}), false},
+      {under({"Users", "name", "AppData", "Local", "Temp", "anything"}), false},
+      {under({"Users", "name", "Desktop"}), false},
+      {under({"Users", "name", "Desktop", "Kestrane"}), false},
+      {under({"Desktop tools"}), false},
+  };
+  for (const Case& c : cases) {
+    test::makeFolder(c.exe);
+    const std::set<std::string> before = entries(c.exe);
+    EXPECT_EQ(defaultFolderFor(c.exe, profile),
+              c.besideIt ? sys::joinPath(c.exe, "Audit Reports") : fallback)
+        << "exe folder: " << c.exe;
+    EXPECT_EQ(entries(c.exe), before) << "exe folder: " << c.exe;
+    EXPECT_FALSE(sys::exists(fallback)) << "exe folder: " << c.exe;
+  }
+}
+
+TEST(DefaultFolderFor, UnwritableOrUnknownFolderFallsBack) {
+  ScratchFolder scratch("kestrane-default-folder-test");
+  const std::string profile = scratch / "profile";
+  const std::string fallback = sys::joinPath(
+      sys::joinPath(sys::joinPath(profile, "Documents"), "Kestrane"), "Audit Reports");
+  EXPECT_EQ(defaultFolderFor("", profile), fallback);
+  EXPECT_EQ(defaultFolderFor(scratch / "missing", profile), fallback);
+  EXPECT_FALSE(sys::exists(scratch / "missing"));
+  // A folder named ".w" cannot be written as a file; it stays as it was.
+  const std::string blocked = scratch / "blocked";
+  test::makeFolder(sys::joinPath(blocked, ".w"));
+  EXPECT_EQ(defaultFolderFor(blocked, profile), fallback);
+  EXPECT_TRUE(sys::isFolder(sys::joinPath(blocked, ".w")));
+  // No USERPROFILE: relative to the current folder.
+  EXPECT_EQ(defaultFolderFor("", ""),
+            sys::joinPath(sys::joinPath("Documents", "Kestrane"), "Audit Reports"));
+}
+
+TEST(DefaultFolder, BesideThisTestProgram) {
+  ScratchFolder scratch("kestrane-default-folder-test");
+  EnvOverride env;
+  env.set("USERPROFILE", scratch.path());
+  const std::string exe = sys::exeFolder();
+  ASSERT_FALSE(exe.empty());
+  const std::set<std::string> before = entries(exe);
+  EXPECT_TRUE(before.count("kestrane_tests") || before.count("kestrane_tests.exe")) << exe;
+  EXPECT_EQ(defaultFolder(), defaultFolderFor(exe, scratch.path()));
+  EXPECT_EQ(entries(exe), before);
+}
+
+}  // namespace
+}  // namespace kestrane
