@@ -98,10 +98,19 @@ std::string mapCase(std::string_view in, const Tables& tables) {
   while (i < in.size()) {
     const char c = in[i];
     if (static_cast<unsigned char>(c) < 0x80) {
-      // Most names are ASCII, and ASCII letters have no special casings, so no table look-up.
-      const bool letter = c >= tables.asciiFirst && c <= tables.asciiFirst + 25;
-      out.push_back(letter ? static_cast<char>(c + tables.asciiDelta) : c);
-      ++i;
+      // Most names are ASCII, and ASCII letters have no special casings, so no table look-up;
+      // a whole run is mapped at once, in a loop the compiler can widen.
+      size_t end = i + 1;
+      while (end < in.size() && static_cast<unsigned char>(in[end]) < 0x80) ++end;
+      const size_t at = out.size();
+      out.resize(at + (end - i));
+      char* to = out.data() + at;
+      for (size_t k = i; k < end; ++k) {
+        const char a = in[k];
+        const bool letter = a >= tables.asciiFirst && a <= tables.asciiFirst + 25;
+        *to++ = letter ? static_cast<char>(a + tables.asciiDelta) : a;
+      }
+      i = end;
       continue;
     }
     char32_t cp = 0;

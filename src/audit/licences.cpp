@@ -189,8 +189,9 @@ void officeSection(const Raw& raw, Audit& audit) {
 }
 
 void softwareSection(const Raw& raw, Audit& audit) {
-  // A pair, not "name|version": a "|" inside a name must not make two programs one.
-  std::set<std::pair<std::string, std::string>> seen;
+  // A pair, not "name|version": a "|" inside a name must not make two programs one. Views into
+  // raw, which outlives the loop, rather than copies of every name.
+  std::set<std::pair<std::string_view, std::string_view>> seen;
   for (const Obj& record : records(raw, "sw")) {
     const std::string& name = prop(record, "DisplayName");
     const std::string& version = prop(record, "DisplayVersion");

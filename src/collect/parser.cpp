@@ -20,11 +20,16 @@ Raw ParseOutput(std::string_view text, const Progress& progress) {
     size_t lf = text.find('\n', pos);
     std::string_view piece = text.substr(pos, lf == std::string_view::npos ? text.npos : lf - pos);
     // CRs carry no meaning wherever they stand, so they go before the line is classified.
-    line.clear();
-    for (char c : piece) {
-      if (c != '\r') line.push_back(c);
+    // Nearly every line has just the one before its LF: that one is cut off without a copy.
+    std::string_view l = piece;
+    if (l.ends_with('\r')) l.remove_suffix(1);
+    if (l.find('\r') != std::string_view::npos) {
+      line.clear();
+      for (char c : piece) {
+        if (c != '\r') line.push_back(c);
+      }
+      l = line;
     }
-    std::string_view l = line;
     if (l.starts_with(kBom)) l.remove_prefix(kBom.size());
 
     if (l.starts_with("@@")) {

@@ -1,5 +1,7 @@
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -58,15 +60,26 @@ class Page {
     return *this;
   }
 
-  // Escapes in one pass, copying the runs between the five special characters whole.
+  // Escapes in one pass, copying the runs between the five special characters whole. Eight
+  // bytes at a time are passed over when none of them is special, which most are not.
   Page& text(std::string_view value) {
     size_t run = 0;
-    for (size_t i = 0; i < value.size(); ++i) {
+    for (size_t i = 0; i < value.size();) {
+      if (value.size() - i >= 8) {
+        uint64_t word;
+        std::memcpy(&word, value.data() + i, sizeof word);
+        if (!anySpecial(word)) {
+          i += 8;
+          continue;
+        }
+      }
       const std::string_view entity = entityFor(value[i]);
-      if (entity.empty()) continue;
-      out_.append(value, run, i - run);
-      out_ += entity;
-      run = i + 1;
+      if (!entity.empty()) {
+        out_.append(value, run, i - run);
+        out_ += entity;
+        run = i + 1;
+      }
+      ++i;
     }
     out_.append(value, run);
     return *this;
@@ -133,6 +146,18 @@ class Page {
   std::string take() { return std::move(out_); }
 
  private:
+  // Whether any byte of word is one that entityFor escapes: a byte equal to c leaves a zero
+  // byte after the XOR, and (x - 0x01..) & ~x & 0x80.. is non-zero exactly when x has one.
+  static bool anySpecial(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    const auto has = [word](unsigned char c) {
+      const uint64_t x = word ^ (kOnes * c);
+      return (x - kOnes) & ~x & kHigh;
+    };
+    return (has('&') | has('\'') | has('<') | has('>') | has('"')) != 0;
+  }
+
   static std::string_view entityFor(char c) {
     switch (c) {
       case '&':
@@ -437,7 +462,13 @@ void closing(Page& page, const Audit& a) {
 std::string Audit::HTML() const {
   const size_t rows = OfficeInstalls.size() + OfficeLics.size() + RAM.size() + Disks.size() +
                       Volumes.size() + Software.size() + Warn.size() + Good.size();
-  Page page(kFixedSize + kRowSize * rows);
+  // Program rows carry their own text besides the markup, and long names are common enough
+  // that a guess per row would leave the page to grow, holding two copies while it does.
+  size_t programText = 0;
+  for (const auto& s : Software) {
+    programText += s.Name.size() + s.Version.size() + s.Publisher.size() + s.Installed.size();
+  }
+  Page page(kFixedSize + kRowSize * rows + programText);
   header(page, *this);
   customerBlock(page, *this);
   summary(page, *this);
