@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/maker.h"
+#include "app/main_window_win.h"
 #include "app/options.h"
 #include "audit/audit.h"
 #include "collect/sys_win.h"
@@ -39,22 +39,12 @@ int runAudit(const Options& options) {
   return err ? 1 : 0;
 }
 
-int runWindow() {
-  const std::wstring product = sys::widen(KESTRANE_PRODUCT);
-  MessageBoxW(/*hWnd=*/nullptr,
-              (L"The " + product + L" window is not built yet.\n\nTo audit this computer, run " +
-               product + L".exe /out=FOLDER [/customer=NAME] [/location=PLACE].")
-                  .c_str(),
-              product.c_str(), MB_OK | MB_ICONINFORMATION);
-  return 0;
-}
-
 // Everything runs on the thread that entered the program, which the window will need: Windows
 // delivers a window's messages only to the thread that created it.
 int run() {
   const std::vector<std::string> args = arguments();
   const Options options = parseOptions(args);
-  return options.out.empty() ? runWindow() : runAudit(options);
+  return options.out.empty() ? runWindowMode() : runAudit(options);
 }
 
 }  // namespace

@@ -79,17 +79,30 @@ struct FileTraits {
   static void close(Value file);
 };
 
-// A file open for appending: every write lands at the file's end as it is then, whoever else
-// appends too. Move-only; the file is closed when the appender is destroyed or closed, and an
-// error from closing is not reported.
+// A file open for appending by this appender alone: while it is open, others may read the file
+// but nobody else may write to it, so everything written between open and close lands in one
+// piece at the end, even when many processes append to one file at once. Move-only; the file is
+// closed (and let go) when the appender is destroyed or closed, and an error from closing is not
+// reported.
 class AppendFile {
  public:
+  // How long open waits for another writer to let go of the file.
+  static constexpr unsigned kPatienceMs = 5000;
+
   AppendFile() = default;
 
   // Opens path write-only for appending, creating an ordinary file (permission bits 0644 where
-  // they exist) when there is none; others may read and append meanwhile. On failure the
-  // appender stays closed and the error reads "open <path>: <reason>".
+  // they exist) when there is none. While another appender or program holds the file for
+  // writing (or, on Windows, holds it without sharing it at all, as a spreadsheet program does),
+  // tries again with short pauses for up to kPatienceMs. On failure the appender stays closed
+  // and the error reads "open <path>: <reason>", e.g. the sharing violation once the patience
+  // has run out.
   Error open(const std::string& path);
+
+  // Whether the last successful open created the file. Creating and taking hold are one step,
+  // so of many appenders that find no file at once exactly one sees true, and nobody writes
+  // before it has closed the file again.
+  bool created() const { return created_; }
 
   // Writes all of data at the end of the file. On failure the error reads "write <path>:
   // <reason>" and part of data may already be in the file.
@@ -101,6 +114,7 @@ class AppendFile {
  private:
   UniqueHandle<FileTraits> file_;
   std::string path_;
+  bool created_ = false;
 };
 
 // The system's own text for an error code (GetLastError's through FormatMessageW on Windows,

@@ -1,13 +1,19 @@
 #include "collect/sys_posix.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "collect/sys.h"
@@ -143,11 +149,82 @@ bool FileTraits::valid(intptr_t file) { return file >= 0; }
 
 void FileTraits::close(intptr_t file) { ::close(static_cast<int>(file)); }
 
+namespace {
+
+// Takes the file's exclusive lock, trying again with short pauses for up to the appender's
+// patience. Returns 0, or the error code once the patience has run out. A file system that
+// cannot lock at all lets the append through unguarded: a row is better written than lost.
+int lockAlone(int fd) {
+  const auto start = std::chrono::steady_clock::now();
+  // Random pauses, growing up to 100 ms, so that many waiters neither poll in step nor flood
+  // a network file system with requests.
+  std::minstd_rand random(static_cast<unsigned>(getpid()) ^
+                          static_cast<unsigned>(start.time_since_epoch().count()));
+  unsigned pause = 4;
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return 0;
+    if (std::chrono::steady_clock::now() - start >=
+        std::chrono::milliseconds(AppendFile::kPatienceMs)) {
+      return EWOULDBLOCK;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause / 2 + random() % (pause / 2 + 1)));
+    pause = std::min(pause * 2, 100u);
+  }
+  return 0;
+}
+
+// Creates path as a new file that this process already holds locked, so that nobody who opens
+// it can write before the creator has closed it again. Returns 0, EEXIST when path is there
+// already, or the error code.
+int createLocked(const std::string& path, UniqueFd& file) {
+  static std::atomic<unsigned> drafts{0};
+  // open(O_CREAT) and flock are two steps, with room for another appender between them, so the
+  // file is made and locked under a name of its own and only then linked in place. link never
+  // replaces a file that another appender put there first.
+  const std::string draft = path + "." + std::to_string(getpid()) + "-" + std::to_string(drafts++);
+  unlink(draft.c_str());  // left behind by a dead process with the same id
+  UniqueFd fresh(::open(draft.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (!fresh) return errno;
+  flock(fresh.get(), LOCK_EX | LOCK_NB);
+  const int linked = link(draft.c_str(), path.c_str());
+  const int code = errno;
+  unlink(draft.c_str());
+  if (linked == 0) {
+    file = std::move(fresh);
+    return 0;
+  }
+  if (code == EEXIST) return EEXIST;
+  // A file system without hard links: created in place, locked a moment later.
+  file.reset(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (!file) return errno;
+  lockAlone(file.get());
+  return 0;
+}
+
+}  // namespace
+
 Error AppendFile::open(const std::string& path) {
   close();
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return pathError("open", path, errno);
-  file_.reset(fd);
+  created_ = false;
+  UniqueFd file;
+  // The file can come and go between the tries (removed by hand): a few rounds settle it.
+  for (int round = 0; round < 100; ++round) {
+    file.reset(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    if (file) {
+      if (const int code = lockAlone(file.get())) return pathError("open", path, code);
+      break;
+    }
+    if (errno != ENOENT) return pathError("open", path, errno);
+    const int code = createLocked(path, file);
+    if (code == 0) {
+      created_ = true;
+      break;
+    }
+    if (code != EEXIST) return pathError("open", path, code);
+  }
+  if (!file) return pathError("open", path, EEXIST);
+  file_.reset(file.release());
   path_ = path;
   return {};
 }

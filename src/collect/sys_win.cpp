@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include "collect/sys.h"
@@ -216,18 +217,36 @@ void FileTraits::close(intptr_t file) { CloseHandle(reinterpret_cast<HANDLE>(fil
 
 Error AppendFile::open(const std::string& path) {
   close();
-  // FILE_APPEND_DATA without FILE_WRITE_DATA makes every write go to the end of the file, like
-  // O_APPEND. A spreadsheet program that holds the file without sharing it makes this fail.
-  HANDLE file = CreateFileW(widen(path).c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, /*lpSecurityAttributes=*/nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, /*hTemplateFile=*/nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  created_ = false;
+  const std::wstring wide = widen(path);
+  const ULONGLONG start = GetTickCount64();
+  // Waiters pause for random times, growing up to 100 ms, so that many of them neither poll in
+  // step nor flood a network share with opens.
+  std::minstd_rand random(GetCurrentProcessId() ^ static_cast<DWORD>(start));
+  DWORD pause = 4;
+  while (true) {
+    // FILE_APPEND_DATA without FILE_WRITE_DATA makes every write go to the end of the file, like
+    // O_APPEND. Sharing only reading keeps every other writer out until this handle is closed, so
+    // a row written in several pieces stays whole; a viewer may still read meanwhile. OPEN_ALWAYS
+    // creates the file and takes hold of it in one step: nobody can slip a row in ahead of the
+    // creator's header.
+    HANDLE file = CreateFileW(wide.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ,
+                              /*lpSecurityAttributes=*/nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              /*hTemplateFile=*/nullptr);
     const DWORD code = GetLastError();
-    return pathError("open", path, code);
+    if (file != INVALID_HANDLE_VALUE) {
+      file_.reset(reinterpret_cast<intptr_t>(file));
+      path_ = path;
+      created_ = code != ERROR_ALREADY_EXISTS;
+      return {};
+    }
+    // Another appender, or a spreadsheet program that holds the file without sharing it.
+    if (code != ERROR_SHARING_VIOLATION || GetTickCount64() - start >= kPatienceMs) {
+      return pathError("open", path, code);
+    }
+    Sleep(pause / 2 + random() % (pause / 2 + 1));
+    pause = std::min<DWORD>(pause * 2, 100);
   }
-  file_.reset(reinterpret_cast<intptr_t>(file));
-  path_ = path;
-  return {};
 }
 
 Error AppendFile::write(std::string_view data) {

@@ -1,5 +1,4 @@
 #include <charconv>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -186,13 +185,14 @@ std::vector<std::string> Audit::CSVRow() const {
 }
 
 Error Audit::AppendCSV(const std::string& path) const {
-  // Only a file that is not there yet gets the mark and the header; an existing file, even an
-  // empty one, is only ever appended to. A failed status query counts as "not there".
-  uint64_t size = 0;
-  const bool fresh = !sys::fileSize(path, size);
-
+  // Technicians run audits from a logon script on every computer of a site, all into one
+  // summary on a network share. The file is held by this append alone until it is closed, so
+  // rows from elsewhere wait their turn instead of tearing this one; and only the open that
+  // created the file writes the mark and the header, so of many audits that find no summary
+  // at once exactly one does. An existing file, even an empty one, is only ever appended to.
   sys::AppendFile file;
   if (Error err = file.open(path)) return err;
+  const bool fresh = file.created();
 
   if (fresh) {
     // Straight to the file, ahead of the buffer. Its result is not looked at: a file that takes

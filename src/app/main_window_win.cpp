@@ -1,0 +1,318 @@
+#include "app/main_window_win.h"
+
+// windows.h (through the header) first: commctrl.h depends on it.
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <thread>
+#include <utility>
+
+#include "app/maker.h"
+#include "audit/calendar.h"
+#include "audit/zone.h"
+#include "collect/sys.h"
+#include "collect/sys_win.h"
+#include "collect/text.h"
+#include "report/generate.h"
+
+namespace kestrane {
+namespace {
+
+constexpr char kClassName[] = "KestraneWnd";
+constexpr char kTitle[] = KESTRANE_PRODUCT " - made by " KESTRANE_MAKER;
+constexpr char kCaption[] = KESTRANE_PRODUCT;
+constexpr char kGenerate[] = "Generate Audit Report";
+constexpr COLORREF kBackground = RGB(250, 251, 253);
+// The year of the rights notice in the About box.
+constexpr char kCopyrightYear[] = "2026";
+
+constexpr DWORD kEditStyle = WS_TABSTOP | ES_AUTOHSCROLL;
+
+struct Row {
+  const char* key;
+  const char* label;
+};
+constexpr Row kRows[] = {
+    {"customer", "Customer / Company"},
+    {"location", "Location / Department"},
+    {"user", "User name"},
+    {"asset", "Asset tag (optional)"},
+    {"auditor", "Audited by"},
+};
+
+// The file name at the end of a path, after its last separator of either kind.
+std::string_view baseName(std::string_view path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The maker's one-line address as the two lines of a letterhead: split at the comma nearest its
+// middle, so that street and town fall on lines of about equal length.
+std::pair<std::string, std::string> addressLines(std::string_view address) {
+  size_t best = std::string_view::npos;
+  for (size_t at = address.find(','); at != std::string_view::npos;
+       at = address.find(',', at + 1)) {
+    auto distance = [&](size_t i) {
+      return i > address.size() / 2 ? i - address.size() / 2 : address.size() / 2 - i;
+    };
+    if (best == std::string_view::npos || distance(at) < distance(best)) best = at;
+  }
+  if (best == std::string_view::npos) return {std::string(address), ""};
+  return {trimmed(address.substr(0, best)), trimmed(address.substr(best + 1))};
+}
+
+// The zone's name as the system calls it at present: its summer-time name while that applies.
+std::string zoneName() {
+  TIME_ZONE_INFORMATION zone{};
+  const DWORD which = GetTimeZoneInformation(&zone);
+  return sys::narrow(which == TIME_ZONE_ID_DAYLIGHT ? zone.DaylightName : zone.StandardName);
+}
+
+// Runs one audit on a thread of its own. It never touches a control: progress and the outcome
+// go to the user-interface thread as queued closures, in order, so every progress text shows
+// before the result. The audit is the worker's until the closure that hands it to done runs.
+void worker(App* app, std::shared_ptr<Audit> audit, std::string folder) {
+  std::string path;
+  Error summaryError;
+  const Error error = runGuarded(
+      [&] {
+        const Progress progress = [app](const std::string& step) {
+          win::UI([app, text = "Reading: " + step + "..."] { win::setText(app->status, text); });
+        };
+        return Generate(*audit, folder, progress, path, &summaryError);
+      },
+      sys::joinPath(sys::tempFolder(), "kestrane-error.log"));
+  // A path left behind by a fault after the report was written is no success.
+  if (error) path.clear();
+  win::UI(
+      [app, audit, path, error, summaryError] { app->done(path, *audit, error, summaryError); });
+}
+
+}  // namespace
+
+std::string footerText() {
+  return KESTRANE_MAKER "  |  " KESTRANE_MAKER_PHONE "  |  " KESTRANE_MAKER_EMAIL
+                        "  |  " KESTRANE_MAKER_WEB;
+}
+
+std::string aboutText() {
+  const auto [street, town] = addressLines(KESTRANE_MAKER_ADDRESS);
+  std::string text = KESTRANE_PRODUCT "\r\nVersion " KESTRANE_VERSION;
+  text += "\r\n\r\nMade by " KESTRANE_MAKER "\r\n";
+  text += street + "\r\n" + town + "\r\n\r\n";
+  text += "Telephone: " KESTRANE_MAKER_PHONE "\r\n";
+  text += "E-mail: " KESTRANE_MAKER_EMAIL "\r\n";
+  text += "Web: " KESTRANE_MAKER_WEB "\r\n\r\n";
+  text += std::string("\xC2\xA9 ") + kCopyrightYear + " " KESTRANE_MAKER ". All rights reserved.";
+  return text;
+}
+
+std::string savedStatus(std::string_view reportPath, size_t observations) {
+  return "Report saved: " + std::string(baseName(reportPath)) + "  (" +
+         std::to_string(observations) + " observations)";
+}
+
+std::string successMessage(std::string_view computer, std::string_view folder,
+                           const Error& summaryError) {
+  std::string text = "Audit report created for " + std::string(computer) +
+                     ".\n\nIt is now open in your browser - use Print > Save as PDF to make a "
+                     "PDF.\n\nFolder: " +
+                     std::string(folder) + "\n";
+  // A summary held open in a spreadsheet is locked; saying the row was added would hide a gap
+  // in the site's table.
+  if (summaryError) {
+    // The system's reasons end with a full stop of their own; the sentence brings one.
+    std::string_view reason = summaryError.text();
+    if (reason.ends_with('.')) reason.remove_suffix(1);
+    text += "This PC could NOT be added to 'Kestrane Summary.csv': " + std::string(reason) +
+            ". Close the file if it is open in Excel, then audit again.";
+  } else {
+    text += "This PC was also added to 'Kestrane Summary.csv' (opens in Excel).";
+  }
+  return text;
+}
+
+std::string crashLine(DateTime when, std::string_view fault) {
+  const int64_t seconds = when.unixSeconds();
+  const CivilTime local = instantToLocal(seconds);
+  const int64_t offsetMinutes = (unixFromCivil(local) - seconds) / 60;
+  const int64_t offset = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+  char stamp[80];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d %c%02d%02d ", local.year,
+                local.month, local.day, local.hour, local.minute, local.second,
+                static_cast<int>(when.nanos() / 1000000), offsetMinutes < 0 ? '-' : '+',
+                static_cast<int>(offset / 60), static_cast<int>(offset % 60));
+  return stamp + zoneName() + " unexpected error: " + std::string(fault);
+}
+
+Error runGuarded(const std::function<Error()>& body, const std::string& logPath) {
+  std::string fault;
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    fault = e.what();
+  } catch (...) {
+    fault = "unknown exception";
+  }
+  // Best effort: a crash log that cannot be written must not hide the error itself.
+  (void)sys::writeFile(logPath, crashLine(nowTime(), fault));
+  return Error("unexpected error: " + fault);
+}
+
+void App::create() {
+  w = &win::NewWindow(kClassName, kTitle, 640, 470, /*resizable=*/false, kBackground);
+  const HFONT bold = w->keep(win::mkFont(9, /*bold=*/true, "Segoe UI"));
+  const HFONT heading = w->keep(win::mkFont(15, /*bold=*/true, "Segoe UI"));
+  auto setFont = [](HWND ctl, HFONT font) {
+    SendMessageW(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(font), /*redraw=*/TRUE);
+  };
+
+  const win::Control title = w->Ctl("STATIC", "  " KESTRANE_PRODUCT, 0, 0, 12, 8, 400, 32);
+  setFont(title.hwnd, heading);
+  w->statics[title.hwnd] = RGB(11, 79, 138);
+  const win::Control intro = w->Ctl("STATIC",
+                                    "Creates a full audit report of this computer: hardware, RAM, "
+                                    "HDD/SSD, Windows, MS Office, licences, antivirus and "
+                                    "installed software.",
+                                    0, 0, 20, 44, 600, 36);
+  w->statics[intro.hwnd] = RGB(70, 80, 95);
+
+  for (int i = 0; i < 5; ++i) {
+    w->Ctl("STATIC", kRows[i].label, 0, 0, 20, 94 + 32 * i, 160, 20);
+    fields[kRows[i].key] =
+        w->Ctl("EDIT", "", kEditStyle, WS_EX_CLIENTEDGE, 190, 90 + 32 * i, 420, 24).hwnd;
+  }
+
+  w->Ctl("STATIC", "Save reports in", 0, 0, 20, 254, 160, 20);
+  folder = w->Ctl("EDIT", "", kEditStyle, WS_EX_CLIENTEDGE, 190, 250, 330, 24).hwnd;
+  idChange = w->Ctl("BUTTON", "Change...", WS_TABSTOP, 0, 528, 249, 82, 26).id;
+  chkKey = w->Ctl("BUTTON", "Include full Windows product key in the report",
+                  WS_TABSTOP | BS_AUTOCHECKBOX, 0, 190, 286, 420, 22)
+               .hwnd;
+  const win::Control gen = w->Ctl("BUTTON", kGenerate, WS_TABSTOP, 0, 190, 320, 200, 36);
+  btnGen = gen.hwnd;
+  idGen = gen.id;
+  setFont(btnGen, bold);
+  idOpen = w->Ctl("BUTTON", "Open Reports Folder", WS_TABSTOP, 0, 398, 320, 150, 36).id;
+  idAbout = w->Ctl("BUTTON", "About", WS_TABSTOP, 0, 190, 366, 90, 28).id;
+  idExit = w->Ctl("BUTTON", "Exit", WS_TABSTOP, 0, 528, 366, 82, 28).id;
+  // SS_NOPREFIX: the status line shows report names, and a customer such as "Smith & Sons"
+  // would otherwise lose its ampersand to a keyboard-shortcut underline.
+  status = w->Ctl("STATIC", "Ready. Click 'Generate Audit Report' (takes about 30-60 seconds).",
+                  SS_NOPREFIX, 0, 20, 404, 600, 20)
+               .hwnd;
+  w->statics[status] = RGB(30, 40, 55);
+  const HWND footer = w->Ctl("STATIC", footerText(), 0, 0, 20, 440, 600, 20).hwnd;
+  w->statics[footer] = RGB(90, 100, 115);
+
+  win::setText(fields["customer"], cfg.Customer);
+  win::setText(fields["location"], cfg.Location);
+  win::setText(fields["auditor"], cfg.Auditor);
+  const std::string user = sys::getEnv("USERNAME");
+  if (!user.empty()) win::setText(fields["user"], user);
+  win::setText(folder, cfg.Folder.empty() ? defaultFolder() : cfg.Folder);
+  // A full product key is a secret: it goes into a report only when someone asks for it.
+  win::setChecked(chkKey, false);
+
+  w->OnCmd = [this](int id, int code, HWND /*ctl*/) {
+    if (code != BN_CLICKED) return;
+    if (id == idChange) {
+      const std::string chosen = win::browseFolder(
+          w->Hwnd, "Choose the folder to save audit reports (e.g. your pen drive).");
+      if (!chosen.empty()) win::setText(folder, chosen);
+    } else if (id == idGen) {
+      start();
+    } else if (id == idOpen) {
+      const std::string path = trimmed(win::getText(folder));
+      // Opening a folder that is not there would show nothing; a failure here is left to the
+      // file browser to show.
+      (void)sys::makeFolders(path);
+      win::shellOpen(path);
+    } else if (id == idAbout) {
+      win::msgBox(w->Hwnd, aboutText(), "About " KESTRANE_PRODUCT, MB_OK | MB_ICONINFORMATION);
+    } else if (id == idExit) {
+      // Posted rather than destroyed here, so that the close guard decides.
+      PostMessageW(w->Hwnd, WM_CLOSE, 0, 0);
+    }
+  };
+  w->OnClose = [this] {
+    if (busy.load() != 1) return true;
+    return win::msgBox(w->Hwnd, "The audit is still running. Close anyway?", kCaption,
+                       MB_YESNO | MB_ICONWARNING) == IDYES;
+  };
+  w->Show();
+  SetFocus(fields["customer"]);
+}
+
+void App::start() {
+  int32_t idle = 0;
+  if (!busy.compare_exchange_strong(idle, 1)) return;
+
+  auto audit = std::make_shared<Audit>();
+  audit->Customer = trimmed(win::getText(fields["customer"]));
+  audit->Location = trimmed(win::getText(fields["location"]));
+  audit->User = trimmed(win::getText(fields["user"]));
+  audit->Asset = trimmed(win::getText(fields["asset"]));
+  audit->Auditor = trimmed(win::getText(fields["auditor"]));
+  audit->FullKey = win::checked(chkKey);
+
+  std::string reports = trimmed(win::getText(folder));
+  if (reports.empty()) {
+    reports = defaultFolder();
+    win::setText(folder, reports);
+  }
+  cfg = Cfg{reports, audit->Customer, audit->Location, audit->Auditor};
+  // Remembering the values is a convenience; an audit must not fail for it.
+  (void)cfg.save();
+
+  win::setText(btnGen, "Working...");
+  EnableWindow(btnGen, FALSE);
+  win::setText(status, "Reading computer details...");
+
+  try {
+    // Detached: closing the window abandons a running audit, and the process ends without
+    // waiting for it.
+    std::thread(worker, this, audit, reports).detach();
+  } catch (const std::exception& e) {
+    done("", *audit, Error(std::string("unexpected error: ") + e.what()), Error());
+  }
+}
+
+void App::done(const std::string& path, const Audit& audit, const Error& error,
+               const Error& summaryError) {
+  busy.store(0);
+  win::setText(btnGen, kGenerate);
+  EnableWindow(btnGen, TRUE);
+  if (error) {
+    win::setText(status, "Error: " + error.text());
+    win::msgBox(w->Hwnd, "Could not create the audit report:\n" + error.text(), kCaption,
+                MB_OK | MB_ICONERROR);
+    return;
+  }
+  win::setText(status, savedStatus(path, audit.Warn.size()));
+  win::shellOpen(path);
+  win::msgBox(w->Hwnd, successMessage(audit.Computer, sys::parentFolder(path), summaryError),
+              kCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+int runWindowMode() {
+  win::initDPI();
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = 0xFFFF;  // every common-control class
+  InitCommonControlsEx(&controls);
+
+  App app;
+  app.cfg = loadCfg();
+  app.create();
+  win::RunLoop();
+  // A worker still running would go on reading shared tables while the C runtime destroys
+  // them at exit; ExitProcess stops it first.
+  if (app.busy.load() == 1) ExitProcess(0);
+  return 0;
+}
+
+}  // namespace kestrane

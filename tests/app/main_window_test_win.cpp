@@ -1,0 +1,151 @@
+// The main window's texts and the worker's crash guard, without a window. The window itself is
+// driven from outside by scripts/check-gui.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <stdexcept>
+#include <string>
+
+#include "app/main_window_win.h"
+#include "app/maker.h"
+#include "audit/calendar.h"
+#include "audit/zone.h"
+#include "collect/sys.h"
+
+namespace kestrane {
+namespace {
+
+TEST(MainWindowText, SuccessMessageSaysWhetherTheRowWasAdded) {
+  const std::string start =
+      "Audit report created for HALDEN-LT07.\n\nIt is now open in your browser - use Print > "
+      "Save as PDF to make a PDF.\n\nFolder: D:\\Tools\\Audit Reports\n";
+  struct Case {
+    const char* summaryError;
+    const char* last;
+  } cases[] = {
+      {"", "This PC was also added to 'Kestrane Summary.csv' (opens in Excel)."},
+      // The system's reason brings its own full stop: one, not two, before "Close".
+      {"open D:\\Tools\\Audit Reports\\Kestrane Summary.csv: Access is denied.",
+       "This PC could NOT be added to 'Kestrane Summary.csv': open D:\\Tools\\Audit "
+       "Reports\\Kestrane Summary.csv: Access is denied. Close the file if it is open in Excel, "
+       "then audit again."},
+      {"write S: disk full",
+       "This PC could NOT be added to 'Kestrane Summary.csv': write S: disk full. Close the file "
+       "if it is open in Excel, then audit again."},
+  };
+  for (const Case& c : cases) {
+    const Error error = *c.summaryError ? Error(c.summaryError) : Error();
+    EXPECT_EQ(successMessage("HALDEN-LT07", "D:\\Tools\\Audit Reports", error), start + c.last)
+        << "summary error: '" << c.summaryError << "'";
+  }
+}
+
+TEST(MainWindowText, SavedStatusNamesTheFileWithoutItsFolder) {
+  struct Case {
+    const char* path;
+    size_t observations;
+    const char* status;
+  } cases[] = {
+      {"D:\\Tools\\Audit Reports\\Audit - Acme - PC1 - 2026-03-07 0915.html", 3,
+       "Report saved: Audit - Acme - PC1 - 2026-03-07 0915.html  (3 observations)"},
+      {"C:\\Audit - PC1 - 2026-03-07 0915.html", 0,
+       "Report saved: Audit - PC1 - 2026-03-07 0915.html  (0 observations)"},
+      {"Reports/Audit - PC1 - 2026-03-07 0915.html", 12,
+       "Report saved: Audit - PC1 - 2026-03-07 0915.html  (12 observations)"},
+      {"Audit - PC1.html", 1, "Report saved: Audit - PC1.html  (1 observations)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(savedStatus(c.path, c.observations), c.status) << "path: " << c.path;
+  }
+}
+
+TEST(MainWindowText, FooterListsTheMakerInOrder) {
+  EXPECT_EQ(footerText(), std::string(KESTRANE_MAKER) + "  |  " + KESTRANE_MAKER_PHONE + "  |  " +
+                              KESTRANE_MAKER_EMAIL + "  |  " + KESTRANE_MAKER_WEB);
+}
+
+TEST(MainWindowText, AboutHasVersionMakerAddressContactsAndRights) {
+  const std::string about = aboutText();
+  // Every line break is CR LF.
+  EXPECT_EQ(std::regex_search(about, std::regex("[^\r]\n|\r[^\n]|\r$")), false) << about;
+  std::smatch m;
+  const std::regex shape(
+      "Kestrane\r\nVersion 1\\.1\r\n\r\nMade by Orvanta\r\n([^\r]+)\r\n([^\r]+)\r\n\r\n"
+      "Telephone: ([^\r]+)\r\nE-mail: ([^\r]+)\r\nWeb: ([^\r]+)\r\n\r\n"
+      "\xC2\xA9 20[0-9][0-9] Orvanta\\. All rights reserved\\.");
+  ASSERT_TRUE(std::regex_match(about, m, shape)) << about;
+  EXPECT_EQ(m[1].str() + ", " + m[2].str(), KESTRANE_MAKER_ADDRESS);
+  EXPECT_EQ(m[3].str(), KESTRANE_MAKER_PHONE);
+  EXPECT_EQ(m[4].str(), KESTRANE_MAKER_EMAIL);
+  EXPECT_EQ(m[5].str(), KESTRANE_MAKER_WEB);
+}
+
+TEST(MainWindowCrash, LineHoldsLocalTimeZoneAndFault) {
+  const DateTime when = DateTime::fromUnixNanos(1772874902123456789);  // 2026-03-07 09:15:02 UTC
+  const std::string line = crashLine(when, "vector::_M_range_check");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(
+      line, m,
+      std::regex(
+          "(\\d{4})-(\\d\\d)-(\\d\\d) (\\d\\d):(\\d\\d):(\\d\\d)\\.123 ([+-])(\\d\\d)(\\d\\d) "
+          "[^\r\n]+ unexpected error: vector::_M_range_check")))
+      << line;
+  const CivilTime local = instantToLocal(when.unixSeconds());
+  const CivilTime printed{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]),
+                          std::stoi(m[4]), std::stoi(m[5]), std::stoi(m[6])};
+  EXPECT_EQ(printed, local) << line;
+  const int64_t offset = (std::stoi(m[8]) * 60 + std::stoi(m[9])) * 60 * (m[7] == "-" ? -1 : 1);
+  EXPECT_EQ(unixFromCivil(local) - when.unixSeconds(), offset) << line;
+}
+
+class MainWindowGuard : public testing::Test {
+ protected:
+  void SetUp() override {
+    log_ = sys::joinPath(sys::tempFolder(),
+                         "kestrane-guard-" + std::to_string(sys::processId()) + ".log");
+    sys::removeFile(log_);
+  }
+  void TearDown() override { sys::removeFile(log_); }
+
+  std::string logText() const {
+    std::ifstream in(log_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  std::string log_;
+};
+
+TEST_F(MainWindowGuard, ResultPassesThroughAndNothingIsLogged) {
+  EXPECT_FALSE(runGuarded([] { return Error(); }, log_));
+  EXPECT_EQ(runGuarded([] { return Error("could not start PowerShell: gone"); }, log_).text(),
+            "could not start PowerShell: gone");
+  EXPECT_FALSE(sys::exists(log_));
+}
+
+TEST_F(MainWindowGuard, FaultBecomesErrorAndOneLogLine) {
+  const Error error = runGuarded([]() -> Error { throw std::out_of_range("index 7 of 3"); }, log_);
+  EXPECT_EQ(error.text(), "unexpected error: index 7 of 3");
+  const std::string log = logText();
+  EXPECT_TRUE(std::regex_match(
+      log, std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} [+-]\\d{4} [^\r\n]+ "
+                      "unexpected error: index 7 of 3")))
+      << log;
+}
+
+TEST_F(MainWindowGuard, FaultThatIsNoStandardExceptionIsCaughtToo) {
+  EXPECT_EQ(runGuarded([]() -> Error { throw 42; }, log_).text(),
+            "unexpected error: unknown exception");
+  EXPECT_NE(logText().find(" unexpected error: unknown exception"), std::string::npos);
+}
+
+TEST_F(MainWindowGuard, UnwritableLogDoesNotHideTheError) {
+  const std::string nowhere = sys::joinPath(log_ + ".missing-folder", "kestrane-error.log");
+  EXPECT_EQ(runGuarded([]() -> Error { throw std::runtime_error("boom"); }, nowhere).text(),
+            "unexpected error: boom");
+  EXPECT_FALSE(sys::exists(nowhere));
+}
+
+}  // namespace
+}  // namespace kestrane

@@ -1,0 +1,392 @@
+// Drives the real Kestrane.exe from outside, the way a person at the keyboard would: finds its
+// main window by class and title, its controls by id and its message boxes among the top-level
+// windows of its process, types into edit boxes, clicks buttons and reads texts back.
+//
+// usage: gui_driver STEP [ARGS...] [-- STEP [ARGS...]]...
+// The steps run in order in one process, so that a click and what follows it are not held
+// apart by a program start. Every wait has a limit in seconds; the first step that fails ends
+// the run with a message on standard error and exit status 1. Output is UTF-8, one line per
+// item; texts are printed with CR, LF and backslash escaped as \r, \n and \\.
+//
+//   wait-window SECS        until the main window is visible
+//   wait-gone SECS          until the main window no longer exists
+//   text ID                 prints a control's text
+//   set ID TEXT             replaces a control's text (WM_SETTEXT)
+//   click ID [COUNT]        posts BM_CLICK to a button, COUNT times back to back
+//   command ID [COUNT]      posts the button's click notification straight to the main window,
+//                           which even a disabled button's id gets through
+//   enabled ID / checked ID prints 1 or 0
+//   wait-text ID SECS PREFIX  until the control's text starts with PREFIX
+//   watch ID SECS PREFIX... prints the control's text and every change of it, looking every
+//                           5 ms, until it starts with one of the prefixes
+//   wait-box SECS           until a message box of the program is open; prints
+//                           "CAPTION|TEXT|BUTTONS" (buttons' texts joined by "/")
+//   no-box                  fails when a message box of the program is open
+//   press NAME SECS         presses ok, cancel, yes or no in the open message box and waits
+//                           until the box is gone
+//   close                   asks the main window to close, like its title bar's X
+//   dump                    prints "client W H", then per control "ID CLASS X Y W H STYLE
+//                           EXSTYLE ENABLED TEXT" (client coordinates, styles in hex)
+//   env NAME                prints an environment variable as this prefix sets it
+//   sleep MS
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/maker.h"
+
+namespace {
+
+constexpr wchar_t kClass[] = L"KestraneWnd";
+constexpr wchar_t kTitle[] = L"" KESTRANE_PRODUCT " - made by " KESTRANE_MAKER;
+// How long one message to the program may take before it counts as hung.
+constexpr UINT kSendMs = 3000;
+constexpr auto kPoll = std::chrono::milliseconds(20);
+// watch looks more often: a quick step's text may stand for only some tens of milliseconds. Not
+// without a pause, though: a flood of messages holds up the program that it watches.
+constexpr auto kWatchPoll = std::chrono::milliseconds(5);
+
+struct Failure {
+  std::wstring text;
+};
+
+[[noreturn]] void fail(const std::wstring& text) { throw Failure{text}; }
+
+std::string utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                              /*lpDefaultChar=*/nullptr, /*lpUsedDefaultChar=*/nullptr);
+  std::string out(n, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                      /*lpDefaultChar=*/nullptr, /*lpUsedDefaultChar=*/nullptr);
+  return out;
+}
+
+std::wstring escaped(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text) {
+    if (c == L'\\') {
+      out += L"\\\\";
+    } else if (c == L'\r') {
+      out += L"\\r";
+    } else if (c == L'\n') {
+      out += L"\\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void print(const std::wstring& line) {
+  std::string bytes = utf8(line) + "\n";
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  // Flushed per line, so that a watcher's lines arrive while it still runs.
+  std::fflush(stdout);
+}
+
+int number(const std::wstring& text) {
+  wchar_t* end = nullptr;
+  long value = std::wcstol(text.c_str(), &end, 10);
+  if (text.empty() || *end != L'\0') fail(L"not a number: " + text);
+  return static_cast<int>(value);
+}
+
+// Polls until ready() holds or secs have passed; false on timeout.
+template <typename Ready>
+bool waitFor(double secs, Ready ready, std::chrono::milliseconds poll = kPoll) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(secs);
+  for (;;) {
+    if (ready()) return true;
+    if (std::chrono::steady_clock::now() >= limit) return false;
+    std::this_thread::sleep_for(poll);
+  }
+}
+
+HWND mainWindow() { return FindWindowW(kClass, kTitle); }
+
+HWND requireMain() {
+  HWND main = mainWindow();
+  if (main == nullptr) fail(L"the Kestrane window is not open");
+  return main;
+}
+
+HWND control(int id) {
+  HWND ctl = GetDlgItem(requireMain(), id);
+  if (ctl == nullptr) fail(L"no control with id " + std::to_wstring(id));
+  return ctl;
+}
+
+// WM_GETTEXT through the system's cross-process marshalling, with a limit so that a hung
+// program fails the step instead of the whole test run. The text may change between asking
+// for its length and reading it, so a read that fills the buffer is repeated with a larger one.
+std::wstring textOf(HWND hwnd) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kSendMs, &length)) {
+    fail(L"the program does not answer WM_GETTEXTLENGTH");
+  }
+  for (size_t size = length + 256;; size *= 2) {
+    std::wstring buffer(size, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_GETTEXT, buffer.size(),
+                             reinterpret_cast<LPARAM>(buffer.data()), SMTO_ABORTIFHUNG, kSendMs,
+                             &copied)) {
+      fail(L"the program does not answer WM_GETTEXT");
+    }
+    if (copied + 1 < size) return buffer.substr(0, copied);
+  }
+}
+
+std::wstring classOf(HWND hwnd) {
+  wchar_t name[64] = {};
+  GetClassNameW(hwnd, name, 64);
+  return name;
+}
+
+bool startsWith(const std::wstring& text, const std::wstring& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+DWORD processOf(HWND hwnd) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  return pid;
+}
+
+struct BoxSearch {
+  DWORD pid;
+  HWND found;
+};
+
+BOOL CALLBACK findBox(HWND hwnd, LPARAM param) {
+  auto* search = reinterpret_cast<BoxSearch*>(param);
+  if (processOf(hwnd) == search->pid && IsWindowVisible(hwnd) && classOf(hwnd) == L"#32770") {
+    search->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The program's visible dialog-class window, if any: a message box or the folder chooser.
+HWND openBox() {
+  HWND main = mainWindow();
+  if (main == nullptr) return nullptr;
+  BoxSearch search{processOf(main), nullptr};
+  EnumWindows(findBox, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+BOOL CALLBACK addChild(HWND hwnd, LPARAM param) {
+  reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
+  return TRUE;
+}
+
+std::vector<HWND> children(HWND parent) {
+  std::vector<HWND> list;
+  EnumChildWindows(parent, addChild, reinterpret_cast<LPARAM>(&list));
+  return list;
+}
+
+// "CAPTION|TEXT|BUTTONS" of a message box: the text is its first static control that holds
+// any text (the icon is a static control too, without text).
+std::wstring describeBox(HWND box) {
+  std::wstring text, buttons;
+  for (HWND child : children(box)) {
+    if (!IsWindowVisible(child)) continue;
+    std::wstring cls = classOf(child);
+    if (_wcsicmp(cls.c_str(), L"Static") == 0 && text.empty()) {
+      text = textOf(child);
+    } else if (_wcsicmp(cls.c_str(), L"Button") == 0) {
+      if (!buttons.empty()) buttons += L"/";
+      buttons += textOf(child);
+    }
+  }
+  return textOf(box) + L"|" + escaped(text) + L"|" + buttons;
+}
+
+int buttonId(const std::wstring& name) {
+  if (name == L"ok") return IDOK;
+  if (name == L"cancel") return IDCANCEL;
+  if (name == L"yes") return IDYES;
+  if (name == L"no") return IDNO;
+  fail(L"unknown button name: " + name + L" (ok, cancel, yes, no)");
+}
+
+void dump() {
+  HWND main = requireMain();
+  RECT client{};
+  GetClientRect(main, &client);
+  print(L"client " + std::to_wstring(client.right) + L" " + std::to_wstring(client.bottom));
+  for (HWND child : children(main)) {
+    if (GetParent(child) != main) continue;
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(HWND_DESKTOP, main, reinterpret_cast<POINT*>(&r), 2);
+    wchar_t styles[64];
+    swprintf(styles, 64, L"%08lX %08lX",
+             static_cast<unsigned long>(GetWindowLongW(child, GWL_STYLE)),
+             static_cast<unsigned long>(GetWindowLongW(child, GWL_EXSTYLE)));
+    print(std::to_wstring(GetDlgCtrlID(child)) + L" " + classOf(child) + L" " +
+          std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " +
+          std::to_wstring(r.right - r.left) + L" " + std::to_wstring(r.bottom - r.top) + L" " +
+          styles + L" " + (IsWindowEnabled(child) ? L"1" : L"0") + L" " + escaped(textOf(child)));
+  }
+}
+
+// Runs one step: args[0] is its name, the rest its arguments.
+void step(const std::vector<std::wstring>& args) {
+  const std::wstring& name = args[0];
+  auto arg = [&](size_t i) -> const std::wstring& {
+    if (i >= args.size()) fail(name + L": missing argument " + std::to_wstring(i));
+    return args[i];
+  };
+  auto seconds = [&](size_t i) { return std::wcstod(arg(i).c_str(), nullptr); };
+
+  if (name == L"wait-window") {
+    if (!waitFor(seconds(1), [] {
+          HWND main = mainWindow();
+          return main != nullptr && IsWindowVisible(main);
+        })) {
+      fail(L"the Kestrane window did not open within " + arg(1) + L" s");
+    }
+  } else if (name == L"wait-gone") {
+    if (!waitFor(seconds(1), [] { return mainWindow() == nullptr; })) {
+      fail(L"the Kestrane window is still open after " + arg(1) + L" s");
+    }
+  } else if (name == L"text") {
+    print(escaped(textOf(control(number(arg(1))))));
+  } else if (name == L"set") {
+    HWND ctl = control(number(arg(1)));
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(ctl, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(arg(2).c_str()),
+                             SMTO_ABORTIFHUNG, kSendMs, &result)) {
+      fail(L"the program does not answer WM_SETTEXT");
+    }
+  } else if (name == L"click" || name == L"command") {
+    const int id = number(arg(1));
+    const int count = args.size() > 2 ? number(args[2]) : 1;
+    HWND ctl = control(id);
+    for (int i = 0; i < count; ++i) {
+      // Posted, not sent: a click that opens a message box would otherwise hold this program
+      // until someone closed the box.
+      BOOL posted = name == L"click"
+                        ? PostMessageW(ctl, BM_CLICK, 0, 0)
+                        : PostMessageW(requireMain(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                                       reinterpret_cast<LPARAM>(ctl));
+      if (!posted) fail(L"could not post the click to control " + arg(1));
+    }
+  } else if (name == L"enabled") {
+    print(IsWindowEnabled(control(number(arg(1)))) ? L"1" : L"0");
+  } else if (name == L"checked") {
+    DWORD_PTR state = 0;
+    if (!SendMessageTimeoutW(control(number(arg(1))), BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, kSendMs,
+                             &state)) {
+      fail(L"the program does not answer BM_GETCHECK");
+    }
+    print(state == BST_CHECKED ? L"1" : L"0");
+  } else if (name == L"wait-text") {
+    HWND ctl = control(number(arg(1)));
+    const std::wstring& prefix = arg(3);
+    std::wstring last;
+    if (!waitFor(seconds(2), [&] { return startsWith(last = textOf(ctl), prefix); })) {
+      fail(L"control " + arg(1) + L" still reads '" + escaped(last) + L"' after " + arg(2) +
+           L" s, not '" + prefix + L"...'");
+    }
+  } else if (name == L"watch") {
+    HWND ctl = control(number(arg(1)));
+    const std::vector<std::wstring> prefixes(args.size() > 3 ? args.begin() + 3 : args.end(),
+                                             args.end());
+    if (args.size() < 4) fail(L"watch: no end prefix given");
+    std::wstring shown;
+    bool first = true;
+    bool ended = waitFor(
+        seconds(2),
+        [&] {
+          std::wstring now = textOf(ctl);
+          if (first || now != shown) print(escaped(now));
+          first = false;
+          shown = now;
+          for (const std::wstring& prefix : prefixes) {
+            if (startsWith(now, prefix)) return true;
+          }
+          return false;
+        },
+        kWatchPoll);
+    if (!ended) fail(L"control " + arg(1) + L" did not reach an end text within " + arg(2) + L" s");
+  } else if (name == L"wait-box") {
+    // A box may show before its buttons are all shown and labelled: wait until it has buttons
+    // and reads the same twice in a row.
+    std::wstring seen, before;
+    if (!waitFor(seconds(1), [&] {
+          HWND box = openBox();
+          if (box == nullptr) return false;
+          before = seen;
+          seen = describeBox(box);
+          return seen.back() != L'|' && seen == before;
+        })) {
+      fail(seen.empty() ? L"no message box opened within " + arg(1) + L" s"
+                        : L"the message box is still incomplete after " + arg(1) + L" s: " + seen);
+    }
+    print(seen);
+  } else if (name == L"no-box") {
+    if (HWND box = openBox()) fail(L"a message box is open: " + describeBox(box));
+  } else if (name == L"press") {
+    HWND box = openBox();
+    if (box == nullptr) fail(L"press: no message box is open");
+    HWND button = GetDlgItem(box, buttonId(arg(1)));
+    if (button == nullptr)
+      fail(L"press: the box has no " + arg(1) + L" button: " + describeBox(box));
+    PostMessageW(button, BM_CLICK, 0, 0);
+    if (!waitFor(seconds(2), [&] { return !IsWindow(box) || !IsWindowVisible(box); })) {
+      fail(L"the message box is still open " + arg(2) + L" s after pressing " + arg(1));
+    }
+  } else if (name == L"close") {
+    PostMessageW(requireMain(), WM_CLOSE, 0, 0);
+  } else if (name == L"dump") {
+    dump();
+  } else if (name == L"env") {
+    std::vector<wchar_t> value(32768);
+    DWORD n = GetEnvironmentVariableW(arg(1).c_str(), value.data(), value.size());
+    print(std::wstring(value.data(), n < value.size() ? n : 0));
+  } else if (name == L"sleep") {
+    std::this_thread::sleep_for(std::chrono::milliseconds(number(arg(1))));
+  } else {
+    fail(L"unknown step: " + name);
+  }
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  // Text mode would turn every LF written into CR LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+  std::vector<std::wstring> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    std::fputs("usage: gui_driver STEP [ARGS...] [-- STEP [ARGS...]]...\n", stderr);
+    return 2;
+  }
+  try {
+    std::vector<std::wstring> current;
+    for (size_t i = 0; i <= args.size(); ++i) {
+      if (i < args.size() && args[i] != L"--") {
+        current.push_back(args[i]);
+        continue;
+      }
+      if (current.empty()) fail(L"an empty step");
+      step(current);
+      current.clear();
+    }
+  } catch (const Failure& failure) {
+    std::string text = "gui_driver: " + utf8(failure.text) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    return 1;
+  }
+  return 0;
+}
