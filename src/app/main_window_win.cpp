@@ -4,7 +4,6 @@
 #include <commctrl.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -26,8 +25,6 @@ constexpr char kTitle[] = KESTRANE_PRODUCT " - made by " KESTRANE_MAKER;
 constexpr char kCaption[] = KESTRANE_PRODUCT;
 constexpr char kGenerate[] = "Generate Audit Report";
 constexpr COLORREF kBackground = RGB(250, 251, 253);
-// The year of the rights notice in the About box.
-constexpr char kCopyrightYear[] = "2026";
 
 constexpr DWORD kEditStyle = WS_TABSTOP | ES_AUTOHSCROLL;
 
@@ -47,21 +44,6 @@ constexpr Row kRows[] = {
 std::string_view baseName(std::string_view path) {
   const size_t slash = path.find_last_of("\\/");
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-// The maker's one-line address as the two lines of a letterhead: split at the comma nearest its
-// middle, so that street and town fall on lines of about equal length.
-std::pair<std::string, std::string> addressLines(std::string_view address) {
-  size_t best = std::string_view::npos;
-  for (size_t at = address.find(','); at != std::string_view::npos;
-       at = address.find(',', at + 1)) {
-    auto distance = [&](size_t i) {
-      return i > address.size() / 2 ? i - address.size() / 2 : address.size() / 2 - i;
-    };
-    if (best == std::string_view::npos || distance(at) < distance(best)) best = at;
-  }
-  if (best == std::string_view::npos) return {std::string(address), ""};
-  return {trimmed(address.substr(0, best)), trimmed(address.substr(best + 1))};
 }
 
 // The zone's name as the system calls it at present: its summer-time name while that applies.
@@ -99,14 +81,13 @@ std::string footerText() {
 }
 
 std::string aboutText() {
-  const auto [street, town] = addressLines(KESTRANE_MAKER_ADDRESS);
   std::string text = KESTRANE_PRODUCT "\r\nVersion " KESTRANE_VERSION;
   text += "\r\n\r\nMade by " KESTRANE_MAKER "\r\n";
-  text += street + "\r\n" + town + "\r\n\r\n";
+  text += KESTRANE_MAKER_STREET "\r\n" KESTRANE_MAKER_TOWN "\r\n\r\n";
   text += "Telephone: " KESTRANE_MAKER_PHONE "\r\n";
   text += "E-mail: " KESTRANE_MAKER_EMAIL "\r\n";
   text += "Web: " KESTRANE_MAKER_WEB "\r\n\r\n";
-  text += std::string("\xC2\xA9 ") + kCopyrightYear + " " KESTRANE_MAKER ". All rights reserved.";
+  text += "\xC2\xA9 " KESTRANE_COPYRIGHT_YEAR " " KESTRANE_MAKER ". All rights reserved.";
   return text;
 }
 

@@ -9,10 +9,16 @@
 #define KESTRANE_PRODUCT "Kestrane"
 
 #define KESTRANE_MAKER "Orvanta"
-#define KESTRANE_MAKER_ADDRESS "400 Kestrel Way, Suite 12, Anytown, ST 00000, USA"
+// The address as the two lines of a letterhead; one line where there is room for one.
+#define KESTRANE_MAKER_STREET "400 Kestrel Way, Suite 12"
+#define KESTRANE_MAKER_TOWN "Anytown, ST 00000, USA"
+#define KESTRANE_MAKER_ADDRESS KESTRANE_MAKER_STREET ", " KESTRANE_MAKER_TOWN
 #define KESTRANE_MAKER_PHONE "+1 212-555-0147"
 #define KESTRANE_MAKER_EMAIL "support@example.com"
 #define KESTRANE_MAKER_WEB "https://www.example.com"
+
+// The year of the rights notice in the About box.
+#define KESTRANE_COPYRIGHT_YEAR "2026"
 
 #define KESTRANE_VERSION_MAJOR 1
 #define KESTRANE_VERSION_MINOR 1
