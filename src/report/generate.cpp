@@ -74,6 +74,9 @@ Error Generate(Audit& audit, const std::string& folder, const Progress& progress
   const DateTime now = nowTime();
   audit.Date = now;
   buildAuditAt(raw, audit, now);
+  // Everything the files need is in the audit now; the records go before the page is built, so
+  // a long software list is not held twice.
+  Raw().swap(raw);
 
   if (Error err = sys::makeFolders(folder)) return err;
   std::string name = SafeName(audit.Computer);
