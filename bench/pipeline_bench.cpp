@@ -75,10 +75,13 @@ size_t lineSplit(std::string_view text) {
 
 // What Generate does between the collection and the file writes; raw lives to the end as it
 // does there.
+// As Generate runs it: the records are freed once the audit is built, before the page.
 void pipeline(std::string_view text) {
-  const Raw raw = ParseOutput(text);
   Audit audit = formAudit();
-  buildAuditAt(raw, audit, fixedNow());
+  {
+    const Raw raw = ParseOutput(text);
+    buildAuditAt(raw, audit, fixedNow());
+  }
   std::string page = audit.HTML();
   std::vector<std::string> row = audit.CSVRow();
   benchmark::DoNotOptimize(page.data());
