@@ -20,66 +20,10 @@
 #include "audit/audit.h"
 #include "audit/values.h"
 #include "collect/parser.h"
+#include "report/page_tags.h"
 
 namespace kestrane {
 namespace {
-
-// Every tag the page writes itself (report/html.cpp). A "<" anywhere else came from a value.
-constexpr std::string_view kPageTags[] = {
-    "<!doctype html>",
-    "<html>",
-    "</html>",
-    "<head>",
-    "</head>",
-    "<meta charset=\"utf-8\">",
-    "<title>",
-    "</title>",
-    "<style>",
-    "</style>",
-    "<body>",
-    "</body>",
-    "<div>",
-    "<div class=\"s\">",
-    "<div class=\"hd\">",
-    "<div class=\"co\">",
-    "<div class=\"sm\">",
-    "<div class=\"r\">",
-    "<div class=\"t\">",
-    "<div class=\"sum\">",
-    "<div class=\"box\">",
-    "<div class=\"sg\">",
-    "<div class=\"ft\">",
-    "</div>",
-    "<b>",
-    "</b>",
-    "<br>",
-    "<h2>",
-    "</h2>",
-    "<ul class=\"warn\">",
-    "<ul class=\"good\">",
-    "</ul>",
-    "<li>",
-    "</li>",
-    "<table>",
-    "<table class=\"kv\">",
-    "<table class=\"sw\">",
-    "</table>",
-    "<tr>",
-    "</tr>",
-    "<th>",
-    "</th>",
-    "<td>",
-    "<td class=\"ok\">",
-    "<td class=\"bad\">",
-    "</td>",
-    "</p>",
-    "<span class=\"ok\">",
-    "<span class=\"bad\">",
-    "</span>",
-    "<p class=\"np\" style=\"text-align:center\">",
-    "<button onclick=\"print()\" style=\"padding:9px 28px;font-size:14px\">",
-    "</button>",
-};
 
 [[noreturn]] void fail(const char* what, std::string_view detail) {
   std::fprintf(stderr, "collector_fuzz: %s: %.*s\n", what, static_cast<int>(detail.size()),
@@ -104,7 +48,7 @@ KESTRANE_CHECKER bool opensPageTag(std::string_view at) {
   const size_t end = at.find('>');
   if (end == std::string_view::npos) return false;
   const std::string_view tag = at.substr(0, end + 1);
-  for (std::string_view known : kPageTags) {
+  for (std::string_view known : test::kPageTags) {
     if (sameBytes(tag, known)) return true;
   }
   return false;

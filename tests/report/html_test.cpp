@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "audit/values.h"
 #include "collect/parser.h"
 #include "report/golden_audit.h"
+#include "report/page_tags.h"
 #include "test_support.h"
 
 namespace kestrane {
@@ -115,61 +117,6 @@ TEST(HTML, EmptyAudit) {
   for (const auto& part : absent) EXPECT_EQ(countOf(page, part), 0u) << "unexpected: " << part;
 }
 
-// The markup of the page itself: everything else that contains "<" came from a value.
-const std::vector<std::string_view> kTags = {
-    "<!doctype html>",
-    "<html>",
-    "</html>",
-    "<head>",
-    "</head>",
-    "<meta charset=\"utf-8\">",
-    "<title>",
-    "</title>",
-    "<style>",
-    "</style>",
-    "<body>",
-    "</body>",
-    "<div class=\"s\">",
-    "<div class=\"hd\">",
-    "<div class=\"co\">",
-    "<div class=\"sm\">",
-    "<div class=\"r\">",
-    "<div class=\"t\">",
-    "<div class=\"sum\">",
-    "<div class=\"box\">",
-    "<div class=\"sg\">",
-    "<div class=\"ft\">",
-    "<div>",
-    "</div>",
-    "<br>",
-    "<b>",
-    "</b>",
-    "<h2>",
-    "</h2>",
-    "<table class=\"kv\">",
-    "<table class=\"sw\">",
-    "<table>",
-    "</table>",
-    "<tr>",
-    "</tr>",
-    "<th>",
-    "</th>",
-    "<td class=\"ok\">",
-    "<td class=\"bad\">",
-    "<td>",
-    "</td>",
-    "<span class=\"ok\">",
-    "<span class=\"bad\">",
-    "</span>",
-    "<ul class=\"warn\">",
-    "<ul class=\"good\">",
-    "</ul>",
-    "<li>",
-    "</li>",
-    "<p class=\"np\" style=\"text-align:center\">",
-    "<button onclick=\"print()\" style=\"padding:9px 28px;font-size:14px\">",
-    "</button>",
-    "</p>"};
 const std::vector<std::string_view> kEntities = {"&amp;", "&lt;",    "&gt;",    "&#39;",
                                                  "&#34;", "&#9888;", "&#10004;"};
 
@@ -177,7 +124,7 @@ const std::vector<std::string_view> kEntities = {"&amp;", "&lt;",    "&gt;",    
 // tags and every "&" one of its entities, and no ">", quote or apostrophe may stand outside a
 // tag. Returns where it first went wrong, or "".
 std::string strayMarkup(std::string_view page) {
-  auto known = [](std::string_view rest, const std::vector<std::string_view>& list) {
+  auto known = [](std::string_view rest, std::span<const std::string_view> list) {
     for (auto item : list) {
       if (rest.starts_with(item)) return item.size();
     }
@@ -187,7 +134,8 @@ std::string strayMarkup(std::string_view page) {
     const char c = page[i];
     size_t length = 1;
     if (c == '<' || c == '&') {
-      length = known(page.substr(i), c == '<' ? kTags : kEntities);
+      length = known(page.substr(i), c == '<' ? std::span<const std::string_view>(test::kPageTags)
+                                              : std::span<const std::string_view>(kEntities));
     } else if (c == '>' || c == '"' || c == '\'') {
       length = 0;
     }
