@@ -99,9 +99,9 @@ class AppendFile {
   // has run out.
   Error open(const std::string& path);
 
-  // Whether the last successful open created the file. Creating and taking hold are one step,
-  // so of many appenders that find no file at once exactly one sees true, and nobody writes
-  // before it has closed the file again.
+  // Whether the last successful open created the file and found it still empty. Creating and
+  // taking hold are one step, so of many appenders that find no file at once exactly one sees
+  // true, and nobody writes before it has closed the file again.
   bool created() const { return created_; }
 
   // Writes all of data at the end of the file. On failure the error reads "write <path>:

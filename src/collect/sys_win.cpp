@@ -237,7 +237,11 @@ Error AppendFile::open(const std::string& path) {
     if (file != INVALID_HANDLE_VALUE) {
       file_.reset(reinterpret_cast<intptr_t>(file));
       path_ = path;
-      created_ = code != ERROR_ALREADY_EXISTS;
+      // Wine decides "created" from a look-up of the name made before the file is created, so
+      // two appenders that race can both be told they made it; the later one then finds the
+      // first one's header already there. Windows decides in one step; the size costs nothing.
+      LARGE_INTEGER size{};
+      created_ = code != ERROR_ALREADY_EXISTS && GetFileSizeEx(file, &size) && size.QuadPart == 0;
       return {};
     }
     // Another appender, or a spreadsheet program that holds the file without sharing it.
