@@ -73,9 +73,8 @@ size_t lineSplit(std::string_view text) {
   return lines + 1;
 }
 
-// What Generate does between the collection and the file writes; raw lives to the end as it
-// does there.
-// As Generate runs it: the records are freed once the audit is built, before the page.
+// What Generate does between the collection and the file writes, as it does it: the records are
+// freed once the audit is built, before the page.
 void pipeline(std::string_view text) {
   Audit audit = formAudit();
   {

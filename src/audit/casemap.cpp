@@ -1,6 +1,8 @@
 #include "audit/casemap.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace kestrane {
 namespace {
@@ -91,6 +93,21 @@ void appendMapped(char32_t cp, const Tables& tables, std::string& out) {
   encode(cp, out);
 }
 
+// Where the run of ASCII bytes that goes on at s[from] ends: eight bytes at a time while none of
+// them has its high bit set, then byte by byte.
+size_t asciiRunEnd(std::string_view s, size_t from) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  size_t end = from;
+  while (s.size() - end >= 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + end, sizeof word);
+    if ((word & kHigh) != 0) break;
+    end += 8;
+  }
+  while (end < s.size() && static_cast<unsigned char>(s[end]) < 0x80) ++end;
+  return end;
+}
+
 std::string mapCase(std::string_view in, const Tables& tables) {
   std::string out;
   out.reserve(in.size());
@@ -100,15 +117,17 @@ std::string mapCase(std::string_view in, const Tables& tables) {
     if (static_cast<unsigned char>(c) < 0x80) {
       // Most names are ASCII, and ASCII letters have no special casings, so no table look-up;
       // a whole run is mapped at once, in a loop the compiler can widen.
-      size_t end = i + 1;
-      while (end < in.size() && static_cast<unsigned char>(in[end]) < 0x80) ++end;
+      const size_t end = asciiRunEnd(in, i + 1);
       const size_t at = out.size();
       out.resize(at + (end - i));
       char* to = out.data() + at;
+      // Locals, not the tables' fields: stores through a char pointer could change those.
+      const char first = tables.asciiFirst;
+      const char delta = static_cast<char>(tables.asciiDelta);
       for (size_t k = i; k < end; ++k) {
         const char a = in[k];
-        const bool letter = a >= tables.asciiFirst && a <= tables.asciiFirst + 25;
-        *to++ = letter ? static_cast<char>(a + tables.asciiDelta) : a;
+        const bool letter = a >= first && a <= first + 25;
+        *to++ = letter ? static_cast<char>(a + delta) : a;
       }
       i = end;
       continue;

@@ -1,3 +1,4 @@
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -61,17 +62,20 @@ class Page {
   }
 
   // Escapes in one pass, copying the runs between the five special characters whole. Eight
-  // bytes at a time are passed over when none of them is special, which most are not.
+  // bytes at a time are looked at, and passed over up to the first special one among them.
   Page& text(std::string_view value) {
     size_t run = 0;
     for (size_t i = 0; i < value.size();) {
       if (value.size() - i >= 8) {
         uint64_t word;
         std::memcpy(&word, value.data() + i, sizeof word);
-        if (!anySpecial(word)) {
+        const uint64_t found = specialBytes(word);
+        if (found == 0) {
           i += 8;
           continue;
         }
+        // Little-endian: the lowest set bit marks the first special byte in memory.
+        i += static_cast<size_t>(std::countr_zero(found)) / 8;
       }
       const std::string_view entity = entityFor(value[i]);
       if (!entity.empty()) {
@@ -146,16 +150,20 @@ class Page {
   std::string take() { return std::move(out_); }
 
  private:
-  // Whether any byte of word is one that entityFor escapes: a byte equal to c leaves a zero
-  // byte after the XOR, and (x - 0x01..) & ~x & 0x80.. is non-zero exactly when x has one.
-  static bool anySpecial(uint64_t word) {
+  static_assert(std::endian::native == std::endian::little);
+
+  // Non-zero when a byte of word is one that entityFor escapes, and then its lowest set bit is
+  // the high bit of the first such byte. A byte equal to c leaves a zero byte after the XOR;
+  // (x - 0x01..) & ~x & 0x80.. marks zero bytes exactly up to the first one (the borrow only
+  // spoils the bytes above it).
+  static uint64_t specialBytes(uint64_t word) {
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     constexpr uint64_t kHigh = 0x8080808080808080ull;
     const auto has = [word](unsigned char c) {
       const uint64_t x = word ^ (kOnes * c);
       return (x - kOnes) & ~x & kHigh;
     };
-    return (has('&') | has('\'') | has('<') | has('>') | has('"')) != 0;
+    return has('&') | has('\'') | has('<') | has('>') | has('"');
   }
 
   static std::string_view entityFor(char c) {
