@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <numeric>
 
 #include "assess/findings.h"
 #include "audit/audit.h"
@@ -12,14 +13,32 @@ namespace kestrane {
 namespace {
 
 void sortSoftware(std::vector<Software>& list) {
-  // Lower-case each name once rather than in every comparison.
-  std::vector<std::pair<std::string, Software>> keyed;
-  keyed.reserve(list.size());
-  for (auto& s : list) keyed.emplace_back(toLower(s.Name), std::move(s));
-  std::sort(keyed.begin(), keyed.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  list.clear();
-  for (auto& k : keyed) list.push_back(std::move(k.second));
+  // Each name is lower-cased once rather than in every comparison, and the programs are moved
+  // into their places within the list: with tens of thousands of them, a sorted copy beside
+  // the list would be the largest thing the audit ever holds.
+  const size_t n = list.size();
+  std::vector<std::string> keys;
+  keys.reserve(n);
+  for (const Software& s : list) keys.push_back(toLower(s.Name));
+  std::vector<size_t> order(n);
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+  keys = {};
+  // Place i takes the program at order[i]; each cycle of the permutation is walked once.
+  for (size_t start = 0; start < n; ++start) {
+    if (order[start] == start) continue;
+    Software held = std::move(list[start]);
+    size_t at = start;
+    while (order[at] != start) {
+      const size_t from = order[at];
+      list[at] = std::move(list[from]);
+      order[at] = at;
+      at = from;
+    }
+    list[at] = std::move(held);
+    order[at] = at;
+  }
 }
 
 }  // namespace
