@@ -1,13 +1,22 @@
-# Shared by scripts/test and scripts/run: installs what is missing, builds, and sets up Wine.
+# Shared by the scripts (test, run, release, pictures, checks): installs what is missing, builds,
+# sets up Wine, prints pages to PDF.
 # Sourced, not run. Expects to be called from the repository's top folder.
 
 set -euo pipefail
 
 KESTRANE_PACKAGES=(cmake ninja-build g++ clang clang-tidy libclang-rt-14-dev googletest
   libbenchmark-dev nlohmann-json3-dev g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb x11-utils
-  x11-apps xdotool imagemagick chromium poppler-utils)
+  x11-apps xdotool imagemagick chromium poppler-utils zip unzip)
 
 log() { printf '== %s\n' "$*"; }
+
+# The program's version for people ("1.1"), from the one place that holds it.
+kestrane_version() {
+  local major minor
+  major=$(sed -n 's/^#define KESTRANE_VERSION_MAJOR \([0-9]*\)$/\1/p' src/app/maker.h)
+  minor=$(sed -n 's/^#define KESTRANE_VERSION_MINOR \([0-9]*\)$/\1/p' src/app/maker.h)
+  echo "$major.$minor"
+}
 
 # Installs the Debian packages that are missing; silent when everything is there.
 ensure_packages() {
@@ -72,4 +81,20 @@ start_xvfb() {
     return 1
   done
   return 1
+}
+
+# print_to_pdf PAGE PDF: prints a local HTML page to PDF with headless Chromium, with a fresh
+# profile and nothing that reaches out to the network. Chromium's own output goes to PDF.log.
+# Fails unless a PDF came out.
+print_to_pdf() {
+  local page=$1 pdf=$2 profile printed=0
+  profile=$(mktemp -d)
+  if timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync \
+    --user-data-dir="$profile" --print-to-pdf="$pdf" --no-pdf-header-footer \
+    "file://$(realpath "$page")" >"$pdf.log" 2>&1 && [ -s "$pdf" ]; then
+    printed=1
+  fi
+  rm -rf "$profile"
+  [ $printed = 1 ]
 }
