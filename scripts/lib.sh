@@ -63,6 +63,13 @@ ensure_wine_prefix() {
 # The folder in the prefix where powershellPath finds PowerShell on 32-bit Windows.
 WINE_POWERSHELL_DIR="$WINEPREFIX/drive_c/windows/system32/WindowsPowerShell/v1.0"
 
+# install_standin BUILD: our stand-in from the Windows build folder BUILD becomes the prefix's
+# powershell.exe, in place of Wine's stub that prints nothing.
+install_standin() {
+  mkdir -p "$WINE_POWERSHELL_DIR"
+  cp "$1/standin_powershell.exe" "$WINE_POWERSHELL_DIR/powershell.exe"
+}
+
 # An X display of our own for the tests that open windows; stopped by its pid when the calling
 # script exits.
 start_xvfb() {
