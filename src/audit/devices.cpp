@@ -18,7 +18,7 @@ namespace {
 // The first IPv4 address of an adapter's address list. IPv6 addresses carry no dots, so three
 // dots are enough to pick the IPv4 one.
 std::string_view firstIPv4(std::string_view addresses) {
-  for (std::string_view piece : splitAt(addresses, ',')) {
+  for (std::string_view piece : splitAt(addresses, ",")) {
     piece = trimSpace(piece);
     if (std::count(piece.begin(), piece.end(), '.') == 3) return piece;
   }
@@ -43,7 +43,7 @@ std::string monitorPiece(const Obj& rec) {
 }
 
 std::string networkLine(const Obj& rec) {
-  std::string_view gateway = trimSpace(splitAt(prop(rec, "DefaultIPGateway"), ',').front());
+  std::string_view gateway = trimSpace(splitAt(prop(rec, "DefaultIPGateway"), ",").front());
   if (gateway.empty()) gateway = "-";
   return prop(rec, "Description") + " | IP " + std::string(firstIPv4(prop(rec, "IPAddress"))) +
          " | MAC " + prop(rec, "MACAddress") + " | Gateway " + std::string(gateway);

@@ -26,10 +26,6 @@ constexpr std::string_view kKeyMask = "XXXXX-XXXXX-XXXXX-XXXXX-";
 constexpr size_t kKeyLength = 29;  // five groups of five and four hyphens
 constexpr size_t kMaskedPrefix = kKeyMask.size();
 
-bool endsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The application ID is a GUID, so ASCII case folding is all it needs; a full case mapping could
@@ -143,7 +139,7 @@ void licenceSection(const Raw& raw, Audit& audit) {
     } else if (contains(toLower(name), "office")) {
       constexpr std::string_view kEdition = " edition";
       Lic lic;
-      lic.Name = endsWith(name, kEdition) ? name.substr(0, name.size() - kEdition.size()) : name;
+      lic.Name = name.ends_with(kEdition) ? name.substr(0, name.size() - kEdition.size()) : name;
       lic.Status = status;
       lic.Type = licenceChannel(prop(record, "ProductKeyChannel"), prop(record, "Description"));
       lic.Key = prop(record, "PartialProductKey");

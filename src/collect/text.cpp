@@ -106,13 +106,13 @@ std::string join(const std::vector<std::string>& parts, std::string_view separat
   return out;
 }
 
-std::vector<std::string_view> splitAt(std::string_view text, char separator) {
+std::vector<std::string_view> splitAt(std::string_view text, std::string_view separator) {
   std::vector<std::string_view> pieces;
   while (true) {
     const size_t at = text.find(separator);
     pieces.push_back(text.substr(0, at));
     if (at == std::string_view::npos) return pieces;
-    text.remove_prefix(at + 1);
+    text.remove_prefix(at + separator.size());
   }
 }
 

@@ -26,8 +26,8 @@ bool contains(std::string_view text, std::string_view part);
 // The parts joined with separator between them; empty for no parts.
 std::string join(const std::vector<std::string>& parts, std::string_view separator);
 
-// The pieces of text between every separator, untrimmed: "a,,b" gives "a", "", "b", and the
-// empty text gives one empty piece.
-std::vector<std::string_view> splitAt(std::string_view text, char separator);
+// The pieces of text between every separator (which is not empty), untrimmed: "a,,b" at ","
+// gives "a", "", "b", and the empty text gives one empty piece.
+std::vector<std::string_view> splitAt(std::string_view text, std::string_view separator);
 
 }  // namespace kestrane

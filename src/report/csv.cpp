@@ -126,16 +126,6 @@ std::string cFree(const std::vector<Volume>& volumes) {
   return cell;
 }
 
-std::vector<std::string_view> splitText(std::string_view text, std::string_view separator) {
-  std::vector<std::string_view> parts;
-  while (true) {
-    const size_t at = text.find(separator);
-    parts.push_back(text.substr(0, at));
-    if (at == std::string_view::npos) return parts;
-    text.remove_prefix(at + separator.size());
-  }
-}
-
 std::string_view withoutPrefix(std::string_view text, std::string_view prefix) {
   if (text.starts_with(prefix)) text.remove_prefix(prefix.size());
   return text;
@@ -143,8 +133,8 @@ std::string_view withoutPrefix(std::string_view text, std::string_view prefix) {
 
 // The first adapter line with its description, IP and MAC parts gives both addresses.
 void firstAddresses(std::string_view network, std::string& ip, std::string& mac) {
-  for (std::string_view line : splitText(network, "<br>")) {
-    const std::vector<std::string_view> parts = splitText(line, " | ");
+  for (std::string_view line : splitAt(network, "<br>")) {
+    const std::vector<std::string_view> parts = splitAt(line, " | ");
     if (parts.size() < 3) continue;
     ip = withoutPrefix(parts[1], "IP ");
     mac = withoutPrefix(parts[2], "MAC ");

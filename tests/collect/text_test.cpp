@@ -35,7 +35,7 @@ TEST(SplitAt, KeepsEveryPieceUntrimmed) {
       {"", {""}}, {"a", {"a"}}, {"a, b", {"a", " b"}}, {",,,", {"", "", "", ""}}, {"a,", {"a", ""}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(splitAt(c.in, ','), c.want) << "input: " << c.in;
+    EXPECT_EQ(splitAt(c.in, ","), c.want) << "input: " << c.in;
   }
 }
 
