@@ -2,20 +2,16 @@
 
 #include <string_view>
 
+#include "collect/text.h"
+
 namespace kestrane {
 
 namespace {
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Whether arg starts with name (lower case, ending in "="), ignoring ASCII letter case only: the
-// names are ASCII, and no other letter may stand in for one of theirs.
+// Whether arg starts with name (ending in "="), ignoring ASCII letter case only: the names are
+// ASCII, and no other letter may stand in for one of theirs.
 bool hasName(std::string_view arg, std::string_view name) {
-  if (arg.size() < name.size()) return false;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (asciiLower(arg[i]) != name[i]) return false;
-  }
-  return true;
+  return equalsIgnoringAsciiCase(arg.substr(0, name.size()), name);
 }
 
 }  // namespace

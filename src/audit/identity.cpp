@@ -13,16 +13,7 @@ namespace kestrane {
 namespace {
 
 // WMI prints booleans as "True"/"False"; a plain ASCII fold is enough for a keyword.
-bool isTrue(std::string_view s) {
-  constexpr std::string_view kTrue = "true";
-  if (s.size() != kTrue.size()) return false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    char c = s[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kTrue[i]) return false;
-  }
-  return true;
-}
+bool isTrue(std::string_view s) { return equalsIgnoringAsciiCase(s, "true"); }
 
 // Enclosures may list several chassis codes, and some of them (1 "Other", 2 "Unknown") say
 // nothing; the first one the table knows wins. The computer system's coarser type is the

@@ -26,18 +26,6 @@ constexpr std::string_view kKeyMask = "XXXXX-XXXXX-XXXXX-XXXXX-";
 constexpr size_t kKeyLength = 29;  // five groups of five and four hyphens
 constexpr size_t kMaskedPrefix = kKeyMask.size();
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// The application ID is a GUID, so ASCII case folding is all it needs; a full case mapping could
-// make some non-ASCII text match it.
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-  }
-  return true;
-}
-
 std::string statusName(const std::string& code) {
   const std::string& name = lookup(licenceStatus(), code);
   return name.empty() ? "Unknown" : name;

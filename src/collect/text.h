@@ -23,6 +23,11 @@ std::string trimmed(std::string_view text);
 
 bool contains(std::string_view text, std::string_view part);
 
+// Whether a and b are equal when ASCII letters are taken without their case, for keywords and
+// identifiers: no other letter may stand in for an ASCII one, as a full case mapping would allow
+// (the Kelvin sign lower-cases to "k").
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 // The parts joined with separator between them; empty for no parts.
 std::string join(const std::vector<std::string>& parts, std::string_view separator);
 

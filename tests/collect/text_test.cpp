@@ -39,6 +39,30 @@ TEST(SplitAt, KeepsEveryPieceUntrimmed) {
   }
 }
 
+TEST(SplitAt, LongerSeparatorsAreFoundWhole) {
+  EXPECT_EQ(splitAt("a<br>b<br", "<br>"), (std::vector<std::string_view>{"a", "b<br"}));
+  EXPECT_EQ(splitAt("x |  | y", " | "), (std::vector<std::string_view>{"x", "", "y"}));
+}
+
+TEST(EqualsIgnoringAsciiCase, OnlyAsciiLettersFold) {
+  struct Case {
+    std::string_view a, b;
+    bool want;
+  } cases[] = {
+      {"True", "true", true},
+      {"55C92734-D682", "55c92734-d682", true},
+      {"", "", true},
+      {"tru", "true", false},
+      {"true ", "true", false},
+      {"@", "`", false},                        // neighbours of the letters do not fold
+      {"\xE2\x84\xAA", "k", false},             // the Kelvin sign is not a "k" here
+      {"\xC3\x84rger", "\xC3\xA4rger", false},  // nor does any non-ASCII letter fold
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(equalsIgnoringAsciiCase(c.a, c.b), c.want) << c.a << " / " << c.b;
+  }
+}
+
 TEST(Join, PutsTheSeparatorOnlyBetweenParts) {
   EXPECT_EQ(join({}, "; "), "");
   EXPECT_EQ(join({"a"}, "; "), "a");
