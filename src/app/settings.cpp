@@ -9,6 +9,7 @@
 
 #include "audit/casemap.h"
 #include "collect/sys.h"
+#include "collect/text.h"
 
 namespace kestrane {
 
@@ -118,35 +119,6 @@ class CfgReader : public nlohmann::json_sax<nlohmann::json> {
   std::array<Match, 4> folded_;
 };
 
-// The length of the well-formed UTF-8 sequence that starts text[i] is, or 0 when it is not one:
-// no overlong forms, no encoded surrogates, nothing above U+10FFFF (the forms JSON readers
-// accept, nlohmann's among them).
-size_t sequenceLength(std::string_view text, size_t i, char32_t& code) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[i + k]); };
-  const unsigned char lead = byte(0);
-  size_t length;
-  char32_t min;
-  if (lead < 0x80) {
-    code = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, min = 0x80, code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, min = 0x800, code = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, min = 0x10000, code = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (text.size() - i < length) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(k) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(k) & 0x3F);
-  }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
-
 void appendEscape(std::string& out, unsigned code) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += "\\u";
@@ -162,7 +134,7 @@ void appendQuoted(std::string& out, std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
     char32_t code;
-    const size_t length = sequenceLength(text, i, code);
+    const size_t length = utf8Sequence(text, i, code);
     if (length == 0) {
       appendEscape(out, 0xFFFD);
       ++i;

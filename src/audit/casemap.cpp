@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "collect/text.h"
+
 namespace kestrane {
 namespace {
 
@@ -16,41 +18,6 @@ struct Tables {
   char asciiFirst;  // the ASCII letters that change: asciiFirst..asciiFirst + 25
   int asciiDelta;
 };
-
-// The length of the well-formed UTF-8 sequence at s[i], storing its code point in cp; 0 when the
-// bytes there are not one. The second-byte bounds follow the Unicode table of well-formed byte
-// sequences, which is what rules out overlong forms, surrogates and values above U+10FFFF.
-size_t decode(std::string_view s, size_t i, char32_t& cp) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3;
-    cp = b0 & 0x0F;
-    if (b0 == 0xE0) low = 0xA0;
-    if (b0 == 0xED) high = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4;
-    cp = b0 & 0x07;
-    if (b0 == 0xF0) low = 0x90;
-    if (b0 == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (s.size() - i < length) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if (b < low || b > high) return 0;
-    low = 0x80;
-    high = 0xBF;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  return length;
-}
 
 void encode(char32_t cp, std::string& out) {
   if (cp < 0x80) {
@@ -133,7 +100,7 @@ std::string mapCase(std::string_view in, const Tables& tables) {
       continue;
     }
     char32_t cp = 0;
-    const size_t length = decode(in, i, cp);
+    const size_t length = utf8Sequence(in, i, cp);
     if (length == 0) {
       // One byte only: whatever follows may still start a well-formed sequence.
       out.push_back(c);

@@ -1,5 +1,6 @@
 // Licence, product key, office suite and installed software steps of BuildAudit.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -31,35 +32,12 @@ std::string statusName(const std::string& code) {
   return name.empty() ? "Unknown" : name;
 }
 
-bool isContinuation(unsigned char b, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-  return b >= lo && b <= hi;
-}
-
 // Bytes taken by the character at text[pos]: a well-formed UTF-8 sequence, or one byte for a
 // byte that does not begin one. Counting this way, a cut between characters never splits a
 // well-formed sequence, and ill-formed input gets no worse.
 size_t charLength(std::string_view text, size_t pos) {
-  auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char b = at(pos);
-  const size_t left = text.size() - pos;
-  if (b < 0x80) return 1;
-  if (b >= 0xC2 && b <= 0xDF) return left >= 2 && isContinuation(at(pos + 1)) ? 2 : 1;
-  if (b >= 0xE0 && b <= 0xEF) {
-    // E0 excludes overlong forms, ED the surrogates.
-    const unsigned char lo = b == 0xE0 ? 0xA0 : 0x80;
-    const unsigned char hi = b == 0xED ? 0x9F : 0xBF;
-    return left >= 3 && isContinuation(at(pos + 1), lo, hi) && isContinuation(at(pos + 2)) ? 3 : 1;
-  }
-  if (b >= 0xF0 && b <= 0xF4) {
-    // F0 excludes overlong forms, F4 everything above U+10FFFF.
-    const unsigned char lo = b == 0xF0 ? 0x90 : 0x80;
-    const unsigned char hi = b == 0xF4 ? 0x8F : 0xBF;
-    return left >= 4 && isContinuation(at(pos + 1), lo, hi) && isContinuation(at(pos + 2)) &&
-                   isContinuation(at(pos + 3))
-               ? 4
-               : 1;
-  }
-  return 1;
+  char32_t cp = 0;
+  return std::max<size_t>(1, utf8Sequence(text, pos, cp));
 }
 
 // A firmware key's description may be in any script, so the mask counts characters, not bytes:

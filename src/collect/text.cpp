@@ -24,69 +24,92 @@ bool isUnicodeSpace(char32_t c) {
   }
 }
 
-namespace {
-
-constexpr char32_t kInvalid = 0xFFFFFFFF;
-
-bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// Decodes the code point that starts at text[0]; sets len to its byte count. Only the lengths
-// that white space can have (1 to 3 bytes) need decoding: anything else is reported invalid.
-char32_t decodeFirst(std::string_view text, size_t& len) {
-  const auto b0 = static_cast<unsigned char>(text[0]);
-  len = 1;
-  if (b0 < 0x80) return b0;
-  if ((b0 & 0xE0) == 0xC0 && text.size() >= 2 && isContinuation(text[1])) {
-    len = 2;
-    char32_t c = (char32_t(b0 & 0x1F) << 6) | (text[1] & 0x3F);
-    return c >= 0x80 ? c : kInvalid;  // an overlong form is not a character
+size_t utf8Sequence(std::string_view text, size_t i, char32_t& cp) {
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  size_t length = 0;
+  // The second byte's bounds are what rule out the overlong forms (E0, F0), the surrogates (ED)
+  // and what lies above U+10FFFF (F4).
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3;
+    cp = b0 & 0x0F;
+    if (b0 == 0xE0) low = 0xA0;
+    if (b0 == 0xED) high = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4;
+    cp = b0 & 0x07;
+    if (b0 == 0xF0) low = 0x90;
+    if (b0 == 0xF4) high = 0x8F;
+  } else {
+    return 0;
   }
-  if ((b0 & 0xF0) == 0xE0 && text.size() >= 3 && isContinuation(text[1]) &&
-      isContinuation(text[2])) {
-    len = 3;
-    char32_t c = (char32_t(b0 & 0x0F) << 12) | (char32_t(text[1] & 0x3F) << 6) | (text[2] & 0x3F);
-    return c >= 0x800 ? c : kInvalid;
+  if (text.size() - i < length) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    const auto b = static_cast<unsigned char>(text[i + k]);
+    if (b < low || b > high) return 0;
+    low = 0x80;
+    high = 0xBF;
+    cp = (cp << 6) | (b & 0x3F);
   }
-  return kInvalid;
+  return length;
 }
 
-// Decodes the code point that ends at text.back(); sets len to its byte count.
-char32_t decodeLast(std::string_view text, size_t& len) {
-  for (size_t n = 1; n <= 3 && n <= text.size(); ++n) {
-    const auto b = static_cast<unsigned char>(text[text.size() - n]);
-    if (!isContinuation(b)) {
-      size_t got = 0;
-      char32_t c = decodeFirst(text.substr(text.size() - n), got);
-      len = n;
-      return got == n ? c : kInvalid;
+namespace {
+
+// The byte count of the white-space character at text[i], or 0 when none starts there.
+size_t spaceAt(std::string_view text, size_t i) {
+  char32_t cp = 0;
+  const size_t length = utf8Sequence(text, i, cp);
+  return length > 0 && isUnicodeSpace(cp) ? length : 0;
+}
+
+// The byte count of the white-space character that ends text, or 0 when it does not end in one.
+size_t spaceAtEnd(std::string_view text) {
+  for (size_t n = 1; n <= 4 && n <= text.size(); ++n) {
+    if ((static_cast<unsigned char>(text[text.size() - n]) & 0xC0) != 0x80) {
+      return spaceAt(text, text.size() - n) == n ? n : 0;
     }
   }
-  len = 1;
-  return kInvalid;
+  return 0;
 }
 
 }  // namespace
 
 std::string_view trimSpace(std::string_view text) {
-  size_t len = 0;
-  while (!text.empty() && isUnicodeSpace(decodeFirst(text, len))) text.remove_prefix(len);
-  while (!text.empty() && isUnicodeSpace(decodeLast(text, len))) text.remove_suffix(len);
+  while (!text.empty()) {
+    const size_t n = spaceAt(text, 0);
+    if (n == 0) break;
+    text.remove_prefix(n);
+  }
+  while (!text.empty()) {
+    const size_t n = spaceAtEnd(text);
+    if (n == 0) break;
+    text.remove_suffix(n);
+  }
   return text;
 }
 
 std::string collapseSpace(std::string_view text) {
   std::string out;
   bool pendingBlank = false;
-  while (!text.empty()) {
-    size_t len = 0;
-    if (isUnicodeSpace(decodeFirst(text, len))) {
+  size_t i = 0;
+  while (i < text.size()) {
+    if (const size_t n = spaceAt(text, i)) {
       pendingBlank = !out.empty();
-    } else {
-      if (pendingBlank) out.push_back(' ');
-      pendingBlank = false;
-      out.append(text.substr(0, len));
+      i += n;
+      continue;
     }
-    text.remove_prefix(len);
+    if (pendingBlank) out.push_back(' ');
+    pendingBlank = false;
+    // Bytes that are not UTF-8 go through one by one, as part of the word.
+    out.push_back(text[i++]);
   }
   return out;
 }

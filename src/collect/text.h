@@ -14,6 +14,11 @@ std::string_view trimSpace(std::string_view text);
 // The same test for one code point.
 bool isUnicodeSpace(char32_t c);
 
+// The length of the well-formed UTF-8 sequence that starts at text[i] (1 to 4), storing its code
+// point in cp; 0 when the bytes there are not one. Well-formed as the Unicode table of byte
+// sequences has it: no overlong forms, no encoded surrogates, nothing above U+10FFFF.
+size_t utf8Sequence(std::string_view text, size_t i, char32_t& cp);
+
 // The words of text, split at runs of Unicode white space, joined with single blanks; bytes
 // that are not valid UTF-8 are copied through as part of a word.
 std::string collapseSpace(std::string_view text);

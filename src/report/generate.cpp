@@ -25,14 +25,6 @@ std::string datePart(DateTime date) {
   return buf;
 }
 
-// How many bytes the UTF-8 sequence that lead starts should have; 0 for a byte that starts none.
-size_t sequenceLength(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
 // Where to cut text to at most max bytes without leaving the first bytes of a character behind.
 // Bytes that are not UTF-8 anyway are cut where the limit falls.
 size_t cutPoint(std::string_view text, size_t max) {
@@ -41,9 +33,8 @@ size_t cutPoint(std::string_view text, size_t max) {
   while (start > 0 && max - start < 3 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
     --start;
   }
-  if (start < max && max - start < sequenceLength(static_cast<unsigned char>(text[start]))) {
-    return start;
-  }
+  char32_t cp = 0;
+  if (start < max && max - start < utf8Sequence(text, start, cp)) return start;
   return max;
 }
 

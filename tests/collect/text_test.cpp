@@ -21,9 +21,63 @@ TEST(TrimSpace, RemovesUnicodeWhiteSpaceAtBothEnds) {
       {"x\xE2\x80", "x\xE2\x80"},                      // cut-off sequence stays
       {"\xFF \xFF", "\xFF \xFF"},
       {"\xE2\x80\x80", ""},
+      {" \xF0\x9D\x84\x9E \xF0\x9D\x84\x9E ", "\xF0\x9D\x84\x9E \xF0\x9D\x84\x9E"},  // U+1D11E
+      {" \xED\xA0\x80 ", "\xED\xA0\x80"},  // an encoded surrogate is no character, but no blank
+      {"x \x80\x80\x80\x80 ", "x \x80\x80\x80\x80"},  // stray continuation bytes stop the trim
   };
   for (const auto& c : cases) {
     EXPECT_EQ(trimSpace(c.in), c.want) << "input: " << testing::PrintToString(std::string(c.in));
+  }
+}
+
+TEST(CollapseSpace, OneBlankBetweenWords) {
+  struct Case {
+    std::string_view in, want;
+  } cases[] = {
+      {"", ""},
+      {"  Intel(R)   Core(TM)\ti5 \xC2\xA0"
+       "CPU  ",
+       "Intel(R) Core(TM) i5 CPU"},
+      {"\xE3\x80\x80", ""},
+      {"a\xFF  b\xE2\x80", "a\xFF b\xE2\x80"},  // bytes that are not UTF-8 stay in their word
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(collapseSpace(c.in), c.want)
+        << "input: " << testing::PrintToString(std::string(c.in));
+  }
+}
+
+TEST(Utf8Sequence, AcceptsExactlyTheWellFormedSequences) {
+  struct Case {
+    std::string_view bytes;
+    size_t length;
+    char32_t cp;
+  } cases[] = {
+      {"A", 1, U'A'},
+      {"\xC2\x80", 2, 0x80},
+      {"\xC1\xBF", 0, 0},  // overlong
+      {"\xDF\xBF", 2, 0x7FF},
+      {"\xE0\x9F\xBF", 0, 0},  // overlong
+      {"\xE0\xA0\x80", 3, 0x800},
+      {"\xED\x9F\xBF", 3, 0xD7FF},
+      {"\xED\xA0\x80", 0, 0},  // surrogate
+      {"\xEF\xBF\xBF", 3, 0xFFFF},
+      {"\xF0\x8F\xBF\xBF", 0, 0},  // overlong
+      {"\xF0\x90\x80\x80", 4, 0x10000},
+      {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
+      {"\xF4\x90\x80\x80", 0, 0},  // above U+10FFFF
+      {"\xF5\x80\x80\x80", 0, 0},
+      {"\x80", 0, 0},
+      {"\xE2\x82", 0, 0},      // cut off
+      {"\xE2\x28\xA1", 0, 0},  // not a continuation
+  };
+  for (const auto& c : cases) {
+    char32_t cp = 0;
+    const size_t length = utf8Sequence(c.bytes, 0, cp);
+    EXPECT_EQ(length, c.length) << testing::PrintToString(std::string(c.bytes));
+    if (length > 0) {
+      EXPECT_EQ(cp, c.cp) << testing::PrintToString(std::string(c.bytes));
+    }
   }
 }
 
