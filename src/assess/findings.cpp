@@ -1,6 +1,5 @@
 #include "assess/findings.h"
 
-#include <charconv>
 #include <string>
 
 #include "audit/values.h"
@@ -11,14 +10,6 @@ namespace kestrane {
 namespace {
 
 constexpr double kGiB = 1073741824.0;
-
-// The "%.0f" form. to_chars rounds as printf does in the C locale, so both builds print the same
-// digits whatever the runtime's printf would do.
-std::string whole(double value) {
-  char buf[400];  // DBL_MAX has 309 integer digits
-  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 0);
-  return std::string(buf, r.ptr);
-}
 
 void windowsSupport(Audit& a) {
   if (a.WinMajor.empty()) return;
@@ -89,8 +80,8 @@ void driveSpace(Audit& a) {
     if (!(v.Size > 0)) continue;
     const double share = v.Free / v.Size;
     if (share < 0.15) {
-      a.Warn.push_back("Drive " + v.Drive + " has only " + whole(share * 100) + "% free space (" +
-                       sizeText(v.Free) + " free) - clean up or add storage.");
+      a.Warn.push_back("Drive " + v.Drive + " has only " + wholePercent(share * 100) +
+                       " free space (" + sizeText(v.Free) + " free) - clean up or add storage.");
     }
   }
 }

@@ -15,14 +15,6 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Half to even on the exact binary value, as printf's "%.Nf" does on glibc; to_chars gives the
-// same text in the Windows build, where msvcrt's printf would not.
-std::string fixed(double value, int places) {
-  char buf[400];  // DBL_MAX has 309 integer digits
-  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, places);
-  return std::string(buf, r.ptr);
-}
-
 // At least `width` digits, zero-filled, after a minus sign for a negative value.
 std::string padded(int value, int width) {
   const bool negative = value < 0;
@@ -154,6 +146,14 @@ bool readHex64(std::string_view text, uint64_t& out) {
 constexpr uint64_t kFileTimeUnixEpoch = 116444736000000000;
 
 }  // namespace
+
+std::string fixed(double value, int places) {
+  char buf[400];  // DBL_MAX has 309 integer digits
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, places);
+  return std::string(buf, r.ptr);
+}
+
+std::string wholePercent(double share) { return fixed(share, 0) + "%"; }
 
 std::string clean(std::string_view text) {
   static constexpr std::string_view kPlaceholders[] = {

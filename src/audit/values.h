@@ -43,6 +43,13 @@ std::string fdate(DateTime time, bool withTime);
 // former on. Sizes of 0 or less, and NaN or infinite ones, give "-".
 std::string sizeText(double bytes);
 
+// value with `places` decimals, as printf's "%.Nf" prints it on glibc: half to even on the exact
+// binary value. The same text in both builds, where msvcrt's printf would round otherwise.
+std::string fixed(double value, int places);
+
+// "%.0f%%": a share of 100 as a whole percentage, "14.5" giving "14%".
+std::string wholePercent(double share);
+
 // A disk's size in bytes in decimal gigabytes, or terabytes from 1000 GB on; "-" as sizeText.
 std::string diskSize(double bytes);
 

@@ -1,4 +1,3 @@
-#include <charconv>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,18 +108,11 @@ void guardFormula(std::string& cell) {
   }
 }
 
-std::string percent(double value) {
-  char buf[400];  // DBL_MAX has 309 integer digits
-  // Half to even on the exact binary value, the same in both builds (msvcrt's printf is not).
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 0);
-  return std::string(buf, r.ptr) + "%";
-}
-
 std::string cFree(const std::vector<Volume>& volumes) {
   std::string cell;
   for (const Volume& v : volumes) {
     if (v.Size > 0 && toLower(v.Drive) == "c:") {
-      cell = sizeText(v.Free) + " (" + percent(v.Free / v.Size * 100) + ")";
+      cell = sizeText(v.Free) + " (" + wholePercent(v.Free / v.Size * 100) + ")";
     }
   }
   return cell;

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "app/maker.h"
@@ -185,15 +184,6 @@ class Page {
 
   std::string out_;
 };
-
-// "%.0f": to_chars rounds like printf. A double's fixed form has at most 309 integer digits.
-std::string wholePercent(double share) {
-  char digits[320];
-  const auto [end, error] =
-      std::to_chars(digits, digits + sizeof digits, share, std::chars_format::fixed, 0);
-  std::string out = error == std::errc() ? std::string(digits, end) : std::string();
-  return out + "%";
-}
 
 void header(Page& page, const Audit& a) {
   page.raw("<!doctype html><html><head><meta charset=\"utf-8\"><title>")

@@ -398,6 +398,24 @@ TEST(ZoneFixed, DatesAreLocal) {
 }
 #endif
 
+TEST(Fixed, HalfToEvenOnTheExactValue) {
+  struct Case {
+    double value;
+    int places;
+    std::string want;
+  } cases[] = {
+      {0.125, 2, "0.12"},                                       // exactly half: to the even digit
+      {0.375, 2, "0.38"}, {0.1, 1, "0.1"}, {2.675, 2, "2.67"},  // just below half as a double
+      {2.5, 0, "2"},      {3.5, 0, "4"},   {-0.5, 0, "-0"},    {1e20, 0, "100000000000000000000"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fixed(c.value, c.places), c.want) << c.value << " with " << c.places;
+  }
+  EXPECT_EQ(wholePercent(14.5), "14%");
+  EXPECT_EQ(wholePercent(15.5), "16%");
+  EXPECT_EQ(wholePercent(0), "0%");
+}
+
 TEST(SizeText, BinaryUnits) {
   struct Case {
     double bytes;
