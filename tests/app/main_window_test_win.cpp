@@ -2,8 +2,6 @@
 // driven from outside by scripts/check-gui.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -12,6 +10,7 @@
 #include "app/maker.h"
 #include "audit/calendar.h"
 #include "audit/zone.h"
+#include "collect/standin.h"
 #include "collect/sys.h"
 
 namespace kestrane {
@@ -109,10 +108,7 @@ class MainWindowGuard : public testing::Test {
   }
   void TearDown() override { sys::removeFile(log_); }
 
-  std::string logText() const {
-    std::ifstream in(log_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string logText() const { return test::readFile(log_); }
 
   std::string log_;
 };
