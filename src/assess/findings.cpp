@@ -80,8 +80,8 @@ void driveSpace(Audit& a) {
     if (!(v.Size > 0)) continue;
     const double share = v.Free / v.Size;
     if (share < 0.15) {
-      a.Warn.push_back("Drive " + v.Drive + " has only " + wholePercent(share * 100) +
-                       " free space (" + sizeText(v.Free) + " free) - clean up or add storage.");
+      a.Warn.push_back("Drive " + v.Drive + " has only " + fixed(share * 100, 0) +
+                       "% free space (" + sizeText(v.Free) + " free) - clean up or add storage.");
     }
   }
 }
