@@ -5,7 +5,7 @@
 set -euo pipefail
 
 KESTRANE_PACKAGES=(cmake ninja-build g++ clang clang-tidy libclang-rt-14-dev googletest
-  libbenchmark-dev nlohmann-json3-dev g++-mingw-w64-i686 wine wine32:i386 wine64 xvfb x11-utils
+  libbenchmark-dev nlohmann-json3-dev g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 xvfb x11-utils
   x11-apps xdotool imagemagick chromium poppler-utils zip unzip)
 
 log() { printf '== %s\n' "$*"; }
@@ -36,38 +36,103 @@ ensure_packages() {
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
+# build_preset PRESET [TARGET...]: configures once, then builds the targets (default: all).
 build_preset() {
   local preset=$1
+  shift
   if [ ! -f "build/$preset/build.ninja" ]; then
     cmake --preset "$preset" >/dev/null
   fi
   # Only warnings and errors reach the log; pipefail keeps the build's own status.
-  cmake --build --preset "$preset" | { grep -v -e '^\[[0-9]*/[0-9]*\] ' -e '^ninja: no work' || true; }
+  cmake --build --preset "$preset" ${1:+--target "$@"} |
+    { grep -v -e '^\[[0-9]*/[0-9]*\] ' -e '^ninja: no work' || true; }
 }
 
-# A private 32-bit Wine prefix under the build folder, made once.
-export WINEPREFIX="$PWD/build/wine"
-export WINEARCH=win32
+# Wine. A host that runs 32-bit code runs the program as it ships: the i686 build under Wine's
+# 32-bit loader in a win32 prefix. A host that runs 64-bit user code only cannot start that
+# loader ("Exec format error"), and Debian's /usr/bin/wine and wineboot always pick it when
+# wine32 is installed, whatever WINEARCH says; there the same sources built for x86_64 (the
+# windows64 preset) run under the 64-bit loader in a win64 prefix. Which kind of host this is
+# is found by trying the 32-bit loader, not guessed; KESTRANE_WINE_ARCH=win32 or win64 forces
+# one. Prefixes are private, under the build folder.
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-ensure_wine_prefix() {
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    log "creating the Wine prefix (once)"
-    mkdir -p "$WINEPREFIX"
-    wineboot -i >/dev/null 2>&1
-    wineserver -w
+# wine_setup [NAME]: picks the loader and the prefix build/NAME (default "wine"; a win64 prefix
+# gets "-win64" after the name, so the two kinds never share one) and sets:
+#   KESTRANE_WINE        the loader to run Windows programs and Wine's tools with
+#   WINDOWS_PRESET       the Windows build whose tests and programs run here
+#   WINE_KIND            what runs, for the summaries
+#   WINE_POWERSHELL_DIR  where the program looks for powershell.exe in that prefix
+wine_setup() {
+  local name=${1:-wine}
+  if [ -z "${KESTRANE_WINE_ARCH:-}" ]; then
+    if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+      KESTRANE_WINE_ARCH=win32
+    else
+      KESTRANE_WINE_ARCH=win64
+      KESTRANE_WINE_REASON="this host runs no 32-bit code"
+    fi
   fi
+  case $KESTRANE_WINE_ARCH in
+    win32)
+      KESTRANE_WINE=/usr/lib/wine/wine
+      WINEPREFIX=$PWD/build/$name
+      WINDOWS_PRESET=windows
+      WINE_KIND="i686 under 32-bit Wine"
+      ;;
+    win64)
+      KESTRANE_WINE=/usr/lib/wine/wine64
+      WINEPREFIX=$PWD/build/$name-win64
+      WINDOWS_PRESET=windows64
+      WINE_KIND="x86_64 under 64-bit Wine: ${KESTRANE_WINE_REASON:-forced by KESTRANE_WINE_ARCH=win64}"
+      ;;
+    *)
+      echo "KESTRANE_WINE_ARCH is '$KESTRANE_WINE_ARCH'; it must be win32 or win64" >&2
+      return 1
+      ;;
+  esac
+  export KESTRANE_WINE_ARCH KESTRANE_WINE_REASON KESTRANE_WINE WINEPREFIX
+  export WINEARCH=$KESTRANE_WINE_ARCH
+  # Both kinds of program find PowerShell in system32 of their own prefix.
+  WINE_POWERSHELL_DIR=$WINEPREFIX/drive_c/windows/system32/WindowsPowerShell/v1.0
 }
 
-# The folder in the prefix where powershellPath finds PowerShell on 32-bit Windows.
-WINE_POWERSHELL_DIR="$WINEPREFIX/drive_c/windows/system32/WindowsPowerShell/v1.0"
+# Wine's tools through the chosen loader (/usr/bin/winepath would pick the 32-bit one).
+winepath() { "$KESTRANE_WINE" winepath "$@"; }
+
+# Makes the prefix once. A failure names the loader and keeps Wine's own words.
+ensure_wine_prefix() {
+  [ -n "${KESTRANE_WINE:-}" ] || wine_setup
+  [ ! -f "$WINEPREFIX/system.reg" ] || return 0
+  log "creating the Wine prefix $WINEPREFIX ($KESTRANE_WINE_ARCH, once)"
+  mkdir -p "$WINEPREFIX"
+  local out=$WINEPREFIX.wineboot.log
+  if ! "$KESTRANE_WINE" wineboot -i >"$out" 2>&1 || ! wineserver -w >>"$out" 2>&1 ||
+    [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "could not create the Wine prefix $WINEPREFIX with '$KESTRANE_WINE wineboot -i'." \
+      "Wine said:" >&2
+    sed 's/^/    /' "$out" >&2
+    # A half-made prefix would be taken for a whole one next time.
+    rm -rf "$WINEPREFIX"
+    return 1
+  fi
+}
 
 # install_standin BUILD: our stand-in from the Windows build folder BUILD becomes the prefix's
 # powershell.exe, in place of Wine's stub that prints nothing.
 install_standin() {
   mkdir -p "$WINE_POWERSHELL_DIR"
   cp "$1/standin_powershell.exe" "$WINE_POWERSHELL_DIR/powershell.exe"
+}
+
+# on_exit COMMAND: runs COMMAND when the script exits, before the ones registered earlier (the
+# last thing set up is the first taken down). $KESTRANE_EXIT_CODE holds the status it exits with.
+KESTRANE_EXIT_HOOKS=()
+on_exit() {
+  KESTRANE_EXIT_HOOKS=("$1" "${KESTRANE_EXIT_HOOKS[@]}")
+  trap 'KESTRANE_EXIT_CODE=$?
+    for hook in "${KESTRANE_EXIT_HOOKS[@]}"; do eval "$hook"; done' EXIT
 }
 
 # An X display of our own for the tests that open windows; stopped by its pid when the calling
@@ -78,7 +143,7 @@ start_xvfb() {
     [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
-    trap 'kill "$XVFB_PID" 2>/dev/null' EXIT
+    on_exit 'kill "$XVFB_PID" 2>/dev/null || true'
     export DISPLAY=":$n"
     # Wait for the server to accept clients.
     for _ in $(seq 50); do

@@ -369,10 +369,7 @@ void storage(Page& page, const Audit& a) {
       "</table><table><tr><th>Drive</th><th>Label</th><th>File system</th><th>Size</th>"
       "<th>Free</th><th>Free %</th></tr>");
   for (const auto& v : a.Volumes) {
-    // volatile: on 32-bit x86 the share could otherwise be compared in 80-bit precision and
-    // fall on the other side of 15 than the printed double does.
-    const volatile double share = v.Size > 0 ? v.Free / v.Size * 100 : 0;
-    const double p = share;
+    const double p = v.Size > 0 ? v.Free / v.Size * 100 : 0;
     page.raw("<tr>")
         .cell(v.Drive)
         .cell(v.Label)

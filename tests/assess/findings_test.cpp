@@ -257,6 +257,12 @@ TEST(Findings, Storage) {
        [](Audit& a) { a.Volumes = {volume("C:", 100 * kGiB, 15 * kGiB)}; },
        {},
        {kActivated, kDefenderOn}},
+      // Exactly 15% as a double but a shade under as an 80-bit x87 value: no warning in any
+      // build, as the page's cell and the summary agree.
+      {"15% free in double precision",
+       [](Audit& a) { a.Volumes = {volume("C:", 993826735516, 149074010327.4)}; },
+       {},
+       {kActivated, kDefenderOn}},
       {"a byte under 15% free is still printed as 15%",
        [](Audit& a) { a.Volumes = {volume("C:", 100 * kGiB, 15 * kGiB - 1)}; },
        {"Drive C: has only 15% free space (15 GB free) - clean up or add storage."},

@@ -324,8 +324,8 @@ TEST(HTML, DriveFreeShare) {
       {100 * gb, 14.5 * gb, "<td>100 GB</td><td>14 GB</td><td class=\"bad\">14%</td>"},
       {100 * gb, 100 * gb, "<td>100 GB</td><td>100 GB</td><td>100%</td>"},
       {200 * gb, 1 * gb, "<td>200 GB</td><td>1.0 GB</td><td class=\"bad\">0%</td>"},
-      // Exactly 15 as a double but a shade under 15 as an 80-bit x87 value: the 32-bit build
-      // must round the share to a double before comparing it.
+      // Exactly 15 as a double but a shade under 15 as an 80-bit x87 value: every build must
+      // compare in double precision (the 32-bit one computes in SSE2 registers for this).
       {993826735516, 149074010327.4, "<td>926 GB</td><td>139 GB</td><td>15%</td>"},
   };
   for (const auto& c : cases) {
