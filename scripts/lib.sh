@@ -13,8 +13,8 @@ log() { printf '== %s\n' "$*"; }
 # The program's version for people ("1.1"), from the one place that holds it.
 kestrane_version() {
   local major minor
-  major=$(sed -n 's/^#define KESTRANE_VERSION_MAJOR \([0-9]*\)$/\1/p' src/app/maker.h)
-  minor=$(sed -n 's/^#define KESTRANE_VERSION_MINOR \([0-9]*\)$/\1/p' src/app/maker.h)
+  major=$(sed -n 's/^#define KESTRANE_VERSION_MAJOR \([0-9]*\)$/\1/p' src/base/maker.h)
+  minor=$(sed -n 's/^#define KESTRANE_VERSION_MINOR \([0-9]*\)$/\1/p' src/base/maker.h)
   echo "$major.$minor"
 }
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "audit/audit.h"
-#include "collect/sys_win.h"
+#include "base/sys_win.h"
 
 namespace {
 

@@ -40,7 +40,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/maker.h"
+#include "base/maker.h"
 
 namespace {
 

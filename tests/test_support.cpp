@@ -5,8 +5,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace kestrane::test {
+
+const std::vector<std::string> kSteps{"Computer",
+                                      "Processor and memory",
+                                      "Disks",
+                                      "Display and network",
+                                      "Security and battery",
+                                      "Windows and Office licence",
+                                      "Installed software"};
 
 std::string dataPath(const std::string& name) {
   const char* dir = std::getenv("KESTRANE_TEST_DATA");

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kestrane::test {
+
+// The collector's step names, in the order the script prints them. Defined once: as an inline
+// variable, its copies made the i686 linker warn that they differ in size.
+extern const std::vector<std::string> kSteps;
 
 // Path of a fixture under tests/data. The Windows suite runs under Wine, where the source
 // folder has another name: the environment variable KESTRANE_TEST_DATA then names the folder.

@@ -10,7 +10,7 @@
 #include "app/main_window_win.h"
 #include "app/options.h"
 #include "audit/audit.h"
-#include "collect/sys_win.h"
+#include "base/sys_win.h"
 #include "report/generate.h"
 
 namespace kestrane {

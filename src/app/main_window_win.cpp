@@ -9,12 +9,12 @@
 #include <thread>
 #include <utility>
 
-#include "app/maker.h"
-#include "audit/calendar.h"
-#include "audit/zone.h"
-#include "collect/sys.h"
-#include "collect/sys_win.h"
-#include "collect/text.h"
+#include "base/calendar.h"
+#include "base/maker.h"
+#include "base/sys.h"
+#include "base/sys_win.h"
+#include "base/text.h"
+#include "base/zone.h"
 #include "report/generate.h"
 
 namespace kestrane {

@@ -17,8 +17,8 @@
 #include "app/settings.h"
 #include "app/win/window.h"
 #include "audit/audit.h"
-#include "audit/datetime.h"
-#include "collect/error.h"
+#include "base/datetime.h"
+#include "base/error.h"
 
 namespace kestrane {
 

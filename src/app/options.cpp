@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "collect/text.h"
+#include "base/text.h"
 
 namespace kestrane {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "audit/casemap.h"
-#include "collect/sys.h"
-#include "collect/text.h"
+#include "base/casemap.h"
+#include "base/sys.h"
+#include "base/text.h"
 
 namespace kestrane {
 

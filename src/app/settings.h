@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "collect/error.h"
+#include "base/error.h"
 
 namespace kestrane {
 

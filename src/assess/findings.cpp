@@ -3,7 +3,7 @@
 #include <string>
 
 #include "audit/values.h"
-#include "collect/text.h"
+#include "base/text.h"
 
 namespace kestrane {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "audit/datetime.h"
-#include "collect/error.h"
+#include "base/datetime.h"
+#include "base/error.h"
 #include "collect/parser.h"
 
 namespace kestrane {

@@ -3,10 +3,10 @@
 
 #include "assess/findings.h"
 #include "audit/audit.h"
-#include "audit/casemap.h"
 #include "audit/sections.h"
 #include "audit/values.h"
-#include "collect/text.h"
+#include "base/casemap.h"
+#include "base/text.h"
 
 namespace kestrane {
 

@@ -9,7 +9,7 @@
 
 #include "audit/sections.h"
 #include "audit/values.h"
-#include "collect/text.h"
+#include "base/text.h"
 
 namespace kestrane {
 

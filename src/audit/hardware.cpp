@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "audit/casemap.h"
 #include "audit/codes.h"
 #include "audit/sections.h"
 #include "audit/values.h"
-#include "collect/text.h"
+#include "base/casemap.h"
+#include "base/text.h"
 
 namespace kestrane {
 

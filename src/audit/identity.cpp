@@ -2,11 +2,11 @@
 #include <string>
 #include <string_view>
 
-#include "audit/casemap.h"
 #include "audit/codes.h"
 #include "audit/sections.h"
 #include "audit/values.h"
-#include "collect/text.h"
+#include "base/casemap.h"
+#include "base/text.h"
 
 namespace kestrane {
 

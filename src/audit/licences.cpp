@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "audit/calendar.h"
-#include "audit/casemap.h"
 #include "audit/codes.h"
 #include "audit/sections.h"
 #include "audit/values.h"
-#include "collect/text.h"
+#include "base/calendar.h"
+#include "base/casemap.h"
+#include "base/text.h"
 
 namespace kestrane {
 

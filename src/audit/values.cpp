@@ -5,9 +5,9 @@
 #include <limits>
 #include <system_error>
 
-#include "audit/casemap.h"
-#include "audit/zone.h"
-#include "collect/text.h"
+#include "base/casemap.h"
+#include "base/text.h"
+#include "base/zone.h"
 
 namespace kestrane {
 

@@ -1,6 +1,6 @@
 #include "collect/parser.h"
 
-#include "collect/text.h"
+#include "base/text.h"
 
 namespace kestrane {
 

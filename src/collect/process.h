@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "collect/error.h"
+#include "base/error.h"
 
 namespace kestrane {
 

@@ -5,9 +5,9 @@
 
 #include <cerrno>
 
+#include "base/sys.h"
+#include "base/sys_posix.h"
 #include "collect/process.h"
-#include "collect/sys.h"
-#include "collect/sys_posix.h"
 
 extern char** environ;
 

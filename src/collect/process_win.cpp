@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "collect/cmdline.h"
+#include "base/cmdline.h"
+#include "base/sys.h"
+#include "base/sys_win.h"
 #include "collect/process.h"
-#include "collect/sys.h"
-#include "collect/sys_win.h"
 
 namespace kestrane {
 

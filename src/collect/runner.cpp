@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/sys.h"
 #include "collect/process.h"
 #include "collect/script.h"
 #include "collect/step_reader.h"
-#include "collect/sys.h"
 
 namespace kestrane {
 

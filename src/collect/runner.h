@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "collect/error.h"
+#include "base/error.h"
 #include "collect/parser.h"
 
 namespace kestrane {

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "audit/audit.h"
-#include "audit/casemap.h"
 #include "audit/values.h"
-#include "collect/sys.h"
-#include "collect/text.h"
+#include "base/casemap.h"
+#include "base/sys.h"
+#include "base/text.h"
 
 namespace kestrane {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "audit/datetime.h"
-#include "audit/zone.h"
+#include "base/datetime.h"
+#include "base/sys.h"
+#include "base/text.h"
+#include "base/zone.h"
 #include "collect/runner.h"
-#include "collect/sys.h"
-#include "collect/text.h"
 
 namespace kestrane {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "audit/audit.h"
-#include "collect/error.h"
+#include "base/error.h"
 #include "collect/parser.h"
 
 namespace kestrane {

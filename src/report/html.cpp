@@ -7,10 +7,10 @@
 #include <string_view>
 #include <utility>
 
-#include "app/maker.h"
 #include "audit/audit.h"
 #include "audit/values.h"
-#include "collect/text.h"
+#include "base/maker.h"
+#include "base/text.h"
 
 namespace kestrane {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "app/main_window_win.h"
-#include "app/maker.h"
-#include "audit/calendar.h"
-#include "audit/zone.h"
+#include "base/calendar.h"
+#include "base/maker.h"
+#include "base/sys.h"
+#include "base/zone.h"
 #include "collect/standin.h"
-#include "collect/sys.h"
 
 namespace kestrane {
 namespace {

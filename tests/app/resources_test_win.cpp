@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/maker.h"
 #include "app/resource_ids.h"
-#include "collect/sys_win.h"
+#include "base/maker.h"
+#include "base/sys_win.h"
 
 namespace kestrane {
 namespace {

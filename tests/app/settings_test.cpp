@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/sys.h"
 #include "collect/standin.h"
-#include "collect/sys.h"
 
 namespace kestrane {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/win/window.h"
-#include "collect/sys.h"
+#include "base/sys.h"
 
 namespace kestrane::win {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "audit/audit.h"
 #include "audit/sections.h"
-#include "audit/time_testing.h"
 #include "audit/values.h"
+#include "base/time_testing.h"
 #include "collect/parser.h"
 
 namespace kestrane {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "audit/time_testing.h"
-#include "audit/zone.h"
+#include "base/time_testing.h"
+#include "base/zone.h"
 
 namespace kestrane {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "collect/text.h"
+#include "base/text.h"
 
 namespace kestrane {
 namespace {

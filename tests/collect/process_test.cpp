@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/sys.h"
 #include "collect/standin.h"
-#include "collect/sys.h"
 #include "test_support.h"
 
 namespace kestrane {

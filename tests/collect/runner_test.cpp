@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "base/sys.h"
 #include "collect/script.h"
 #include "collect/standin.h"
-#include "collect/sys.h"
 #include "test_support.h"
 
 namespace kestrane {

@@ -13,21 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/sys.h"
 #include "collect/runner.h"
-#include "collect/sys.h"
+#include "test_support.h"
 
 namespace kestrane::test {
 
 inline bool onWindows() { return sys::kPathSeparator == '\\'; }
-
-// The collector's step names, in the order the script prints them.
-inline const std::vector<std::string> kSteps{"Computer",
-                                             "Processor and memory",
-                                             "Disks",
-                                             "Display and network",
-                                             "Security and battery",
-                                             "Windows and Office licence",
-                                             "Installed software"};
 
 // std::filesystem takes a plain std::string in the ANSI code page on Windows; UTF-8 must go in
 // as char8_t.

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "audit/casemap.h"
 #include "audit/sections.h"
 #include "audit/values.h"
-#include "collect/text.h"
+#include "base/casemap.h"
+#include "base/text.h"
 #include "fuzz/utf8_check.h"
 #include "report/generate.h"
 

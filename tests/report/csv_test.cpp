@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "audit/audit.h"
-#include "audit/calendar.h"
-#include "audit/zone.h"
+#include "base/calendar.h"
+#include "base/sys.h"
+#include "base/zone.h"
 #include "collect/parser.h"
 #include "collect/standin.h"
-#include "collect/sys.h"
 #include "test_support.h"
 
 namespace kestrane {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "audit/audit.h"
+#include "base/sys.h"
 #include "collect/standin.h"
-#include "collect/sys.h"
 #include "report/summary_rows.h"
 
 namespace kestrane {

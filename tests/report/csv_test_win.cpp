@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "audit/audit.h"
+#include "base/sys.h"
+#include "base/sys_win.h"
 #include "collect/standin.h"
-#include "collect/sys.h"
-#include "collect/sys_win.h"
 #include "report/summary_rows.h"
 
 namespace kestrane {

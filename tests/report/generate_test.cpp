@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "audit/zone.h"
+#include "base/sys.h"
+#include "base/zone.h"
 #include "collect/standin.h"
-#include "collect/sys.h"
 #include "test_support.h"
 
 namespace kestrane {

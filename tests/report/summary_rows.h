@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "audit/audit.h"
+#include "base/sys.h"
 #include "collect/standin.h"
-#include "collect/sys.h"
 
 namespace kestrane::test {
 

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "app/resource_ids.h"
-#include "collect/sys_win.h"
+#include "base/sys_win.h"
 
 namespace kestrane::win {
 namespace {

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "collect/handle.h"
+#include "base/handle.h"
 
 namespace kestrane::win {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "audit/calendar.h"
+#include "base/calendar.h"
 
 namespace kestrane {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "collect/error.h"
-#include "collect/handle.h"
+#include "base/error.h"
+#include "base/handle.h"
 
 // The few operating-system services the collector needs, with texts in UTF-8 on every platform.
 // Implemented by sys_win.cpp (wide Win32 calls) and sys_posix.cpp.

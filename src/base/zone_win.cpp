@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "audit/zone.h"
+#include "base/zone.h"
 
 namespace kestrane {
 

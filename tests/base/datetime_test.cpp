@@ -1,10 +1,10 @@
-#include "audit/datetime.h"
+#include "base/datetime.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "audit/time_testing.h"
+#include "base/time_testing.h"
 
 namespace kestrane {
 namespace {

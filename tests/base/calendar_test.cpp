@@ -1,10 +1,10 @@
-#include "audit/calendar.h"
+#include "base/calendar.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "audit/time_testing.h"
+#include "base/time_testing.h"
 
 namespace kestrane {
 namespace {

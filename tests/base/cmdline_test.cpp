@@ -1,4 +1,4 @@
-#include "collect/cmdline.h"
+#include "base/cmdline.h"
 
 #include <gtest/gtest.h>
 

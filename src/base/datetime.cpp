@@ -1,4 +1,4 @@
-#include "audit/datetime.h"
+#include "base/datetime.h"
 
 #include <chrono>
 #include <limits>

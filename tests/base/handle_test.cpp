@@ -1,4 +1,4 @@
-#include "collect/handle.h"
+#include "base/handle.h"
 
 #include <gtest/gtest.h>
 

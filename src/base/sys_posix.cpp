@@ -1,4 +1,4 @@
-#include "collect/sys_posix.h"
+#include "base/sys_posix.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "collect/sys.h"
+#include "base/sys.h"
 
 namespace kestrane::sys {
 

@@ -1,11 +1,11 @@
-#include "audit/zone.h"
+#include "base/zone.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <limits>
 
-#include "audit/time_testing.h"
+#include "base/time_testing.h"
 
 namespace kestrane {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "collect/handle.h"
+#include "base/handle.h"
 
 namespace kestrane::sys {
 

@@ -1,4 +1,4 @@
-#include "audit/calendar.h"
+#include "base/calendar.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "audit/calendar.h"
-#include "audit/datetime.h"
+#include "base/calendar.h"
+#include "base/datetime.h"
 
 namespace kestrane {
 

@@ -1,4 +1,4 @@
-#include "collect/sys_win.h"
+#include "base/sys_win.h"
 
 #include <windows.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "collect/sys.h"
+#include "base/sys.h"
 
 namespace kestrane::sys {
 

@@ -1,4 +1,4 @@
-#include "audit/casemap.h"
+#include "base/casemap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "audit/casemap.h"
+#include "base/casemap.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "collect/text.h"
+#include "base/text.h"
 
 namespace kestrane {
 namespace {

@@ -1,6 +1,6 @@
 #include <ctime>
 
-#include "audit/zone.h"
+#include "base/zone.h"
 
 namespace kestrane {
 

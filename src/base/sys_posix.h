@@ -2,7 +2,7 @@
 
 // Helpers shared by the *_posix.cpp files only.
 
-#include "collect/handle.h"
+#include "base/handle.h"
 
 namespace kestrane::sys {
 

@@ -1,4 +1,4 @@
-#include "collect/sys.h"
+#include "base/sys.h"
 
 #include <vector>
 
