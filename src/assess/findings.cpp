@@ -78,10 +78,10 @@ void solidState(Audit& a) {
 void driveSpace(Audit& a) {
   for (const Volume& v : a.Volumes) {
     if (!(v.Size > 0)) continue;
-    const double share = v.Free / v.Size;
-    if (share < 0.15) {
-      a.Warn.push_back("Drive " + v.Drive + " has only " + fixed(share * 100, 0) +
-                       "% free space (" + sizeText(v.Free) + " free) - clean up or add storage.");
+    const double percent = freePercent(v);
+    if (percent < kLowFreePercent) {
+      a.Warn.push_back("Drive " + v.Drive + " has only " + fixed(percent, 0) + "% free space (" +
+                       sizeText(v.Free) + " free) - clean up or add storage.");
     }
   }
 }

@@ -64,6 +64,8 @@ void buildAuditAt(const Raw& raw, Audit& audit, DateTime now) {
   findings(audit);
 }
 
+double freePercent(const Volume& v) { return v.Size > 0 ? v.Free / v.Size * 100 : 0; }
+
 std::string Audit::ramText() const {
   std::string text = sizeText(RAMTotal);
   if (RAMSlots > 0) {

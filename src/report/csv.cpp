@@ -112,7 +112,7 @@ std::string cFree(const std::vector<Volume>& volumes) {
   std::string cell;
   for (const Volume& v : volumes) {
     if (v.Size > 0 && toLower(v.Drive) == "c:") {
-      cell = sizeText(v.Free) + " (" + wholePercent(v.Free / v.Size * 100) + ")";
+      cell = sizeText(v.Free) + " (" + wholePercent(freePercent(v)) + ")";
     }
   }
   return cell;

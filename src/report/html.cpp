@@ -369,14 +369,14 @@ void storage(Page& page, const Audit& a) {
       "</table><table><tr><th>Drive</th><th>Label</th><th>File system</th><th>Size</th>"
       "<th>Free</th><th>Free %</th></tr>");
   for (const auto& v : a.Volumes) {
-    const double p = v.Size > 0 ? v.Free / v.Size * 100 : 0;
+    const double p = freePercent(v);
     page.raw("<tr>")
         .cell(v.Drive)
         .cell(v.Label)
         .cell(v.FS)
         .cell(sizeText(v.Size))
         .cell(sizeText(v.Free));
-    if (p < 15) {
+    if (p < kLowFreePercent) {
       page.statusCell(false, wholePercent(p));
     } else {
       page.cell(wholePercent(p));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -227,6 +228,27 @@ TEST(AuditTexts, OfficeAndAntivirusLists) {
             "Microsoft Office Professional Plus 2016 16.0.4266.1001; Click-to-Run: "
             "O365ProPlusRetail, 64-bit, version 16.0.1");
   EXPECT_EQ(audit.avText(), "Windows Defender, Acme AV");
+}
+
+TEST(AuditTexts, FreePercentIsZeroWithoutASize) {
+  const struct {
+    double size, free, want;
+  } cases[] = {
+      {200, 50, 25},
+      {100, 15, 15},
+      {100, 100, 100},
+      {0, 5, 0},
+      {-1, 5, 0},
+      {std::numeric_limits<double>::quiet_NaN(), 5, 0},
+      // A drive whose share is 15 % only when rounded to a double: never below the line.
+      {993826735516, 149074010327.4, 15},
+  };
+  for (const auto& c : cases) {
+    Volume v;
+    v.Size = c.size;
+    v.Free = c.free;
+    EXPECT_EQ(freePercent(v), c.want) << "size " << c.size << ", free " << c.free;
+  }
 }
 
 }  // namespace
