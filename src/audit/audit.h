@@ -41,6 +41,17 @@ inline constexpr double kLowFreePercent = 15;
 // The drive's free space in per cent of its size; 0 when the size is not positive.
 double freePercent(const Volume& v);
 
+// One IP-enabled network adapter.
+struct Adapter {
+  std::string Description;
+  std::string IP;  // the first IPv4 address, or empty
+  std::string MAC;
+  std::string Gateway;  // the first gateway, or "-"
+};
+
+// The adapter's line on the page: "<description> | IP <ip> | MAC <mac> | Gateway <gateway>".
+std::string adapterLine(const Adapter& adapter);
+
 // One memory module.
 struct RAMStick {
   std::string Slot;
@@ -126,7 +137,8 @@ struct Audit {
   // Display, network, security and battery.
   std::string GPU;
   std::string Monitors;
-  std::string Network;  // one line per adapter, joined with "<br>"
+  std::vector<Adapter> Adapters;
+  std::string Network;  // adapterLine of each adapter, joined with "<br>"
   std::vector<std::string> AVs;
   std::vector<std::string> AVOn;
   std::vector<std::string> AVBad;

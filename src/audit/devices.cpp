@@ -42,14 +42,19 @@ std::string monitorPiece(const Obj& rec) {
   return piece;
 }
 
-std::string networkLine(const Obj& rec) {
+Adapter adapter(const Obj& rec) {
   std::string_view gateway = trimSpace(splitAt(prop(rec, "DefaultIPGateway"), ",").front());
   if (gateway.empty()) gateway = "-";
-  return prop(rec, "Description") + " | IP " + std::string(firstIPv4(prop(rec, "IPAddress"))) +
-         " | MAC " + prop(rec, "MACAddress") + " | Gateway " + std::string(gateway);
+  return {prop(rec, "Description"), std::string(firstIPv4(prop(rec, "IPAddress"))),
+          prop(rec, "MACAddress"), std::string(gateway)};
 }
 
 }  // namespace
+
+std::string adapterLine(const Adapter& adapter) {
+  return adapter.Description + " | IP " + adapter.IP + " | MAC " + adapter.MAC + " | Gateway " +
+         adapter.Gateway;
+}
 
 void displayNetworkSection(const Raw& raw, Audit& audit) {
   std::vector<std::string> gpus;
@@ -64,7 +69,10 @@ void displayNetworkSection(const Raw& raw, Audit& audit) {
   audit.Monitors = join(monitors, "; ");
 
   std::vector<std::string> lines;
-  for (const Obj& rec : records(raw, "net")) lines.push_back(networkLine(rec));
+  for (const Obj& rec : records(raw, "net")) {
+    audit.Adapters.push_back(adapter(rec));
+    lines.push_back(adapterLine(audit.Adapters.back()));
+  }
   audit.Network = join(lines, "<br>");
 }
 

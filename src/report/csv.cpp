@@ -118,28 +118,11 @@ std::string cFree(const std::vector<Volume>& volumes) {
   return cell;
 }
 
-std::string_view withoutPrefix(std::string_view text, std::string_view prefix) {
-  if (text.starts_with(prefix)) text.remove_prefix(prefix.size());
-  return text;
-}
-
-// The first adapter line with its description, IP and MAC parts gives both addresses.
-void firstAddresses(std::string_view network, std::string& ip, std::string& mac) {
-  for (std::string_view line : splitAt(network, "<br>")) {
-    const std::vector<std::string_view> parts = splitAt(line, " | ");
-    if (parts.size() < 3) continue;
-    ip = withoutPrefix(parts[1], "IP ");
-    mac = withoutPrefix(parts[2], "MAC ");
-    return;
-  }
-}
-
 }  // namespace
 
 std::vector<std::string> Audit::CSVRow() const {
-  std::string ip;
-  std::string mac;
-  firstAddresses(Network, ip, mac);
+  // Only the first adapter's addresses fit the summary's two cells.
+  const Adapter first = Adapters.empty() ? Adapter{} : Adapters.front();
   return {
       fdate(Date, /*withTime=*/true),
       Computer,
@@ -160,8 +143,8 @@ std::vector<std::string> Audit::CSVRow() const {
       cFree(Volumes),
       officeText(),
       avText(),
-      ip,
-      mac,
+      first.IP,
+      first.MAC,
       join(Warn, " | "),
   };
 }

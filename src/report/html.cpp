@@ -94,24 +94,6 @@ class Page {
     return text(std::string_view(digits, end - digits));
   }
 
-  // Network keeps its line breaks: every "<br>" stays a break, everything else is escaped. A NUL
-  // becomes a break as well, just as when the breaks are carried through the escaper as NULs
-  // and turned back afterwards.
-  Page& lines(std::string_view value) {
-    constexpr std::string_view kBreak = "<br>";
-    size_t run = 0;
-    for (size_t i = 0; i < value.size();) {
-      if (value.substr(i, kBreak.size()) == kBreak || value[i] == '\0') {
-        text(value.substr(run, i - run)).raw(kBreak);
-        i += value[i] == '\0' ? 1 : kBreak.size();
-        run = i;
-      } else {
-        ++i;
-      }
-    }
-    return text(value.substr(run));
-  }
-
   Page& labelRow(std::string_view label, std::string_view value) {
     openLabelRow(label);
     value.empty() ? raw("-") : text(value);
@@ -390,11 +372,14 @@ void displayNetworkSecurity(Page& page, const Audit& a) {
   page.raw("<h2>DISPLAY, NETWORK &amp; SECURITY</h2><table class=\"kv\">")
       .labelRow("Graphics", a.GPU)
       .labelRow("Monitor", a.Monitors);
-  if (a.Network.empty()) {
-    page.labelRow("Network", a.Network);
-  } else {
-    page.openLabelRow("Network").lines(a.Network).raw("</td></tr>");
+  // One line per adapter, each built from its fields: a description cannot forge a break.
+  page.openLabelRow("Network");
+  for (size_t i = 0; i < a.Adapters.size(); ++i) {
+    if (i > 0) page.raw("<br>");
+    page.text(adapterLine(a.Adapters[i]));
   }
+  if (a.Adapters.empty()) page.raw("-");
+  page.raw("</td></tr>");
   if (a.AVs.empty()) {
     page.openLabelRow("Antivirus").raw("<span class=\"bad\">None registered</span></td></tr>");
   } else if (a.AVOn.empty() && a.AVBad.empty()) {

@@ -82,7 +82,7 @@ Audit hostile() {
   audit.RAMTotal = 8 * kGiB;
   audit.Disks = {disk("HDD", false)};
   audit.Volumes = {volume("c:", 200 * kGiB, 50 * kGiB)};
-  audit.Network = "Wi-Fi | IP 192.0.2.7 | MAC 00:11:22:33:44:55 | Gateway 192.0.2.1";
+  audit.Adapters = {{"Wi-Fi", "192.0.2.7", "00:11:22:33:44:55", "192.0.2.1"}};
   audit.Warn = {"A, B", "C", "-5 days"};
   return audit;
 }
@@ -301,30 +301,31 @@ TEST(CSVRow, CFreeTakesTheLastDriveCOfNonZeroSize) {
   }
 }
 
-TEST(CSVRow, AddressesOfTheFirstAdapterLineWithThreeParts) {
+TEST(CSVRow, AddressesOfTheFirstAdapter) {
   struct Case {
     const char* name;
-    std::string network;
+    std::vector<Adapter> adapters;
     std::string ip, mac;
   } cases[] = {
-      {"empty", "", "", ""},
-      {"one adapter", "Wi-Fi | IP 192.0.2.7 | MAC 00:11:22:33:44:55 | Gateway 192.0.2.1",
-       "192.0.2.7", "00:11:22:33:44:55"},
+      {"none", {}, "", ""},
+      {"one adapter",
+       {{"Wi-Fi", "192.0.2.7", "00:11:22:33:44:55", "192.0.2.1"}},
+       "192.0.2.7",
+       "00:11:22:33:44:55"},
       {"first of two",
-       "LAN | IP 10.0.0.2 | MAC AA-BB | Gateway 10.0.0.1<br>Wi-Fi | IP 10.0.0.3 | MAC CC-DD | "
-       "Gateway 10.0.0.1",
-       "10.0.0.2", "AA-BB"},
-      {"short lines skipped", "only a name<br>two | parts<br>X | IP 1.2.3.4 | MAC 01", "1.2.3.4",
+       {{"LAN", "10.0.0.2", "AA-BB", "-"}, {"Wi-Fi", "10.0.0.3", "CC-DD", "-"}},
+       "10.0.0.2",
+       "AA-BB"},
+      {"no IPv4 address", {{"Wi-Fi", "", "00:11", "-"}}, "", "00:11"},
+      // Once read back from the adapter's line, such a description filled both cells.
+      {"separators in the description",
+       {{"X | IP =1+1 | MAC @x", "1.2.3.4", "01", "-"}},
+       "1.2.3.4",
        "01"},
-      {"no line long enough", "a | b<br>c", "", ""},
-      {"IP without an address", "Wi-Fi | IP  | MAC 00:11 | Gateway ", "", "00:11"},
-      {"prefixes are case-sensitive", "X | ip 1.2.3.4 | mac 01", "ip 1.2.3.4", "mac 01"},
-      {"exactly three parts", "X | 1.2.3.4 | 01", "1.2.3.4", "01"},
-      {"a bar without blanks does not split", "X|IP 1|MAC 2 | y", "", ""},
   };
   for (const Case& c : cases) {
     Audit audit;
-    audit.Network = c.network;
+    audit.Adapters = c.adapters;
     const std::vector<std::string> row = audit.CSVRow();
     EXPECT_EQ(row[19], c.ip) << "case: " << c.name;
     EXPECT_EQ(row[20], c.mac) << "case: " << c.name;

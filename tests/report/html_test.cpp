@@ -163,7 +163,7 @@ Audit hostile() {
         &a.RegisteredTo, &a.LastBoot,  &a.Uptime,       &a.WinLicStatus, &a.WinLicType,
         &a.WinKey5,      &a.ProductID, &a.InstalledKey, &a.OEMKey,       &a.LastUpdate,
         &a.CPU,          &a.Cores,     &a.RAMMax,       &a.GPU,          &a.Monitors,
-        &a.Network,      &a.Battery}) {
+        &a.Battery}) {
     *field = h;
   }
   a.LastUpdateDays = 3;
@@ -174,6 +174,7 @@ Audit hostile() {
   a.RAM = {{h, h, h, h, h, h}};
   a.Disks = {{h, h, h, h, h, h, true, false}};
   a.Volumes = {{h, h, h, 100, 50}};
+  a.Adapters = {{h, h, h, h}, {h, h, h, h}};
   a.AVs = {h, h};
   a.AVOn = {h};
   a.AVBad = {h};
@@ -189,7 +190,7 @@ TEST(HTML, ValuesCannotAddMarkup) {
   EXPECT_EQ(countOf(page, "<script"), 0u);
   EXPECT_EQ(countOf(page, "\n"), 12u);
   // Two in the header, one in the signature block, one between the two antivirus entries and
-  // the one of the Network value: no other field's "<br>" got through.
+  // one between the two network adapters: no field's own "<br>" got through.
   EXPECT_EQ(countOf(page, "<br>"), 5u);
   EXPECT_GT(countOf(page,
                     "&lt;script&gt;alert(1)&lt;/script&gt; &#34;q&#34; &#39;a&#39; &amp; "
@@ -205,27 +206,31 @@ TEST(HTML, ComputerNameIsEscapedInTitleAndHeader) {
   EXPECT_EQ(countOf(page, "Computer: <b>A&amp;B &lt;Lab&gt;</b>"), 1u);
 }
 
-TEST(HTML, NetworkKeepsItsLineBreaksOnly) {
+TEST(HTML, NetworkShowsOneLinePerAdapterFromItsFields) {
   struct Case {
-    std::string network;
+    const char* name;
+    std::vector<Adapter> adapters;
     std::string cell;
   } cases[] = {
-      {"Kelvane Wi-Fi | IP 10.0.0.2<br>Dock <LAN> & more | IP 10.0.0.3",
-       "Kelvane Wi-Fi | IP 10.0.0.2<br>Dock &lt;LAN&gt; &amp; more | IP 10.0.0.3"},
-      {"<br>", "<br>"},
-      {"a<br><br>b", "a<br><br>b"},
-      {"a<BR>b<br/>c", "a&lt;BR&gt;b&lt;br/&gt;c"},
-      {"a<br<br>>b", "a&lt;br<br>&gt;b"},
-      {"&lt;br&gt;", "&amp;lt;br&amp;gt;"},
-      // The escaper carries breaks as NUL characters, so a NUL typed in the text ends up a
-      // break as well.
-      {std::string("a\0b", 3), "a<br>b"},
+      {"none", {}, "-"},
+      {"two adapters",
+       {{"Kelvane Wi-Fi", "10.0.0.2", "AA-BB", "10.0.0.1"},
+        {"Dock <LAN> & more", "", "CC-DD", "-"}},
+       "Kelvane Wi-Fi | IP 10.0.0.2 | MAC AA-BB | Gateway 10.0.0.1<br>"
+       "Dock &lt;LAN&gt; &amp; more | IP  | MAC CC-DD | Gateway -"},
+      // A description cannot forge a break or another adapter's fields.
+      {"a break in a description",
+       {{"a<br>b", "1.2.3.4", "01", "-"}},
+       "a&lt;br&gt;b | IP 1.2.3.4 | MAC 01 | Gateway -"},
+      {"separators in a description",
+       {{"X | IP =1+1 | MAC @x", "1.2.3.4", "01", "-"}},
+       "X | IP =1+1 | MAC @x | IP 1.2.3.4 | MAC 01 | Gateway -"},
   };
   for (const auto& c : cases) {
     Audit audit = bare();
-    audit.Network = c.network;
+    audit.Adapters = c.adapters;
     EXPECT_EQ(rowOf(audit.HTML(), "Network"), "<tr><th>Network</th><td>" + c.cell + "</td></tr>")
-        << "network " << c.network;
+        << c.name;
   }
 }
 
