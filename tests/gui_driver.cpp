@@ -5,29 +5,36 @@
 // usage: gui_driver STEP [ARGS...] [-- STEP [ARGS...]]...
 // The steps run in order in one process, so that a click and what follows it are not held
 // apart by a program start. Every wait has a limit in seconds; the first step that fails ends
-// the run with a message on standard error and exit status 1. Output is UTF-8, one line per
-// item; texts are printed with CR, LF and backslash escaped as \r, \n and \\.
+// the run with a message on standard error and exit status 1.
+//
+// A control (CTL) is named as in app/control_ids.h ("customer", "folder", "key", "generate",
+// "status", ...) or given by its number. Output is UTF-8, one line per item, each line
+// starting with a label and ": ", so that a reader picks the line by its label and more lines
+// do not move the others; the label of a step on a control is the step's name and the
+// control's (its number when it has no name). Texts are printed with CR, LF and backslash
+// escaped as \r, \n and \\.
 //
 //   wait-window SECS        until the main window is visible
 //   wait-gone SECS          until the main window no longer exists
-//   text ID                 prints a control's text
-//   set ID TEXT             replaces a control's text (WM_SETTEXT)
-//   click ID [COUNT]        posts BM_CLICK to a button, COUNT times back to back
-//   command ID [COUNT]      posts the button's click notification straight to the main window,
+//   text CTL                prints "text CTL: TEXT"
+//   set CTL TEXT            replaces a control's text (WM_SETTEXT)
+//   click CTL [COUNT]       posts BM_CLICK to a button, COUNT times back to back
+//   command CTL [COUNT]     posts the button's click notification straight to the main window,
 //                           which even a disabled button's id gets through
-//   enabled ID / checked ID prints 1 or 0
-//   wait-text ID SECS PREFIX  until the control's text starts with PREFIX
-//   watch ID SECS PREFIX... prints the control's text and every change of it, looking every
-//                           5 ms, until it starts with one of the prefixes
+//   enabled CTL             prints "enabled CTL: 1" or "enabled CTL: 0"
+//   checked CTL             prints "checked CTL: 1" or "checked CTL: 0"
+//   wait-text CTL SECS PREFIX  until the control's text starts with PREFIX
+//   watch CTL SECS PREFIX... prints "watch CTL: TEXT" for the control's text and every change
+//                           of it, looking every 5 ms, until it starts with one of the prefixes
 //   wait-box SECS           until a message box of the program is open; prints
-//                           "CAPTION|TEXT|BUTTONS" (buttons' texts joined by "/")
+//                           "box: CAPTION|TEXT|BUTTONS" (buttons' texts joined by "/")
 //   no-box                  fails when a message box of the program is open
 //   press NAME SECS         presses ok, cancel, yes or no in the open message box and waits
 //                           until the box is gone
 //   close                   asks the main window to close, like its title bar's X
-//   dump                    prints "client W H", then per control "ID CLASS X Y W H STYLE
-//                           EXSTYLE ENABLED TEXT" (client coordinates, styles in hex)
-//   env NAME                prints an environment variable as this prefix sets it
+//   dump                    prints "client: W H", then per control "control CTL: ID CLASS X Y
+//                           W H STYLE EXSTYLE ENABLED TEXT" (client coordinates, styles in hex)
+//   env NAME                prints "env NAME: VALUE", the variable as this prefix sets it
 //   sleep MS
 #include <fcntl.h>
 #include <io.h>
@@ -40,6 +47,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/control_ids.h"
 #include "base/maker.h"
 
 namespace {
@@ -118,10 +126,40 @@ HWND requireMain() {
   return main;
 }
 
+std::wstring wide(std::string_view ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+// A control's id from its name in app/control_ids.h or its number.
+int controlId(const std::wstring& text) {
+  for (const kestrane::ctl::Named& named : kestrane::ctl::kNames) {
+    if (text == wide(named.name)) return named.id;
+  }
+  if (!text.empty() && text.find_first_not_of(L"0123456789") == std::wstring::npos) {
+    return number(text);
+  }
+  std::wstring names;
+  for (const kestrane::ctl::Named& named : kestrane::ctl::kNames) {
+    names += (names.empty() ? L"" : L", ") + wide(named.name);
+  }
+  fail(L"no control is called '" + text + L"' (" + names + L", or a number)");
+}
+
+// The control's name for output labels; its number when it has none.
+std::wstring controlName(int id) {
+  for (const kestrane::ctl::Named& named : kestrane::ctl::kNames) {
+    if (named.id == id) return wide(named.name);
+  }
+  return std::to_wstring(id);
+}
+
 HWND control(int id) {
   HWND ctl = GetDlgItem(requireMain(), id);
   if (ctl == nullptr) fail(L"no control with id " + std::to_wstring(id));
   return ctl;
+}
+
+// "LABEL: VALUE" on a line of its own.
+void printLabelled(const std::wstring& label, const std::wstring& value) {
+  print(label + L": " + value);
 }
 
 // WM_GETTEXT through the system's cross-process marshalling, with a limit so that a hung
@@ -223,7 +261,7 @@ void dump() {
   HWND main = requireMain();
   RECT client{};
   GetClientRect(main, &client);
-  print(L"client " + std::to_wstring(client.right) + L" " + std::to_wstring(client.bottom));
+  printLabelled(L"client", std::to_wstring(client.right) + L" " + std::to_wstring(client.bottom));
   for (HWND child : children(main)) {
     if (GetParent(child) != main) continue;
     RECT r{};
@@ -233,10 +271,12 @@ void dump() {
     swprintf(styles, 64, L"%08lX %08lX",
              static_cast<unsigned long>(GetWindowLongW(child, GWL_STYLE)),
              static_cast<unsigned long>(GetWindowLongW(child, GWL_EXSTYLE)));
-    print(std::to_wstring(GetDlgCtrlID(child)) + L" " + classOf(child) + L" " +
-          std::to_wstring(r.left) + L" " + std::to_wstring(r.top) + L" " +
-          std::to_wstring(r.right - r.left) + L" " + std::to_wstring(r.bottom - r.top) + L" " +
-          styles + L" " + (IsWindowEnabled(child) ? L"1" : L"0") + L" " + escaped(textOf(child)));
+    const int id = GetDlgCtrlID(child);
+    printLabelled(L"control " + controlName(id),
+                  std::to_wstring(id) + L" " + classOf(child) + L" " + std::to_wstring(r.left) +
+                      L" " + std::to_wstring(r.top) + L" " + std::to_wstring(r.right - r.left) +
+                      L" " + std::to_wstring(r.bottom - r.top) + L" " + styles + L" " +
+                      (IsWindowEnabled(child) ? L"1" : L"0") + L" " + escaped(textOf(child)));
   }
 }
 
@@ -248,6 +288,9 @@ void step(const std::vector<std::wstring>& args) {
     return args[i];
   };
   auto seconds = [&](size_t i) { return std::wcstod(arg(i).c_str(), nullptr); };
+  // The control named by the first argument, and the label of this step's output on it.
+  auto ctlId = [&] { return controlId(arg(1)); };
+  auto label = [&] { return name + L" " + controlName(ctlId()); };
 
   if (name == L"wait-window") {
     if (!waitFor(seconds(1), [] {
@@ -261,16 +304,16 @@ void step(const std::vector<std::wstring>& args) {
       fail(L"the Kestrane window is still open after " + arg(1) + L" s");
     }
   } else if (name == L"text") {
-    print(escaped(textOf(control(number(arg(1))))));
+    printLabelled(label(), escaped(textOf(control(ctlId()))));
   } else if (name == L"set") {
-    HWND ctl = control(number(arg(1)));
+    HWND ctl = control(ctlId());
     DWORD_PTR result = 0;
     if (!SendMessageTimeoutW(ctl, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(arg(2).c_str()),
                              SMTO_ABORTIFHUNG, kSendMs, &result)) {
       fail(L"the program does not answer WM_SETTEXT");
     }
   } else if (name == L"click" || name == L"command") {
-    const int id = number(arg(1));
+    const int id = ctlId();
     const int count = args.size() > 2 ? number(args[2]) : 1;
     HWND ctl = control(id);
     for (int i = 0; i < count; ++i) {
@@ -283,16 +326,16 @@ void step(const std::vector<std::wstring>& args) {
       if (!posted) fail(L"could not post the click to control " + arg(1));
     }
   } else if (name == L"enabled") {
-    print(IsWindowEnabled(control(number(arg(1)))) ? L"1" : L"0");
+    printLabelled(label(), IsWindowEnabled(control(ctlId())) ? L"1" : L"0");
   } else if (name == L"checked") {
     DWORD_PTR state = 0;
-    if (!SendMessageTimeoutW(control(number(arg(1))), BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, kSendMs,
+    if (!SendMessageTimeoutW(control(ctlId()), BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, kSendMs,
                              &state)) {
       fail(L"the program does not answer BM_GETCHECK");
     }
-    print(state == BST_CHECKED ? L"1" : L"0");
+    printLabelled(label(), state == BST_CHECKED ? L"1" : L"0");
   } else if (name == L"wait-text") {
-    HWND ctl = control(number(arg(1)));
+    HWND ctl = control(ctlId());
     const std::wstring& prefix = arg(3);
     std::wstring last;
     if (!waitFor(seconds(2), [&] { return startsWith(last = textOf(ctl), prefix); })) {
@@ -300,7 +343,8 @@ void step(const std::vector<std::wstring>& args) {
            L" s, not '" + prefix + L"...'");
     }
   } else if (name == L"watch") {
-    HWND ctl = control(number(arg(1)));
+    HWND ctl = control(ctlId());
+    const std::wstring watched = label();
     const std::vector<std::wstring> prefixes(args.size() > 3 ? args.begin() + 3 : args.end(),
                                              args.end());
     if (args.size() < 4) fail(L"watch: no end prefix given");
@@ -310,7 +354,7 @@ void step(const std::vector<std::wstring>& args) {
         seconds(2),
         [&] {
           std::wstring now = textOf(ctl);
-          if (first || now != shown) print(escaped(now));
+          if (first || now != shown) printLabelled(watched, escaped(now));
           first = false;
           shown = now;
           for (const std::wstring& prefix : prefixes) {
@@ -334,7 +378,7 @@ void step(const std::vector<std::wstring>& args) {
       fail(seen.empty() ? L"no message box opened within " + arg(1) + L" s"
                         : L"the message box is still incomplete after " + arg(1) + L" s: " + seen);
     }
-    print(seen);
+    printLabelled(L"box", seen);
   } else if (name == L"no-box") {
     if (HWND box = openBox()) fail(L"a message box is open: " + describeBox(box));
   } else if (name == L"press") {
@@ -354,7 +398,7 @@ void step(const std::vector<std::wstring>& args) {
   } else if (name == L"env") {
     std::vector<wchar_t> value(32768);
     DWORD n = GetEnvironmentVariableW(arg(1).c_str(), value.data(), value.size());
-    print(std::wstring(value.data(), n < value.size() ? n : 0));
+    printLabelled(name + L" " + arg(1), std::wstring(value.data(), n < value.size() ? n : 0));
   } else if (name == L"sleep") {
     std::this_thread::sleep_for(std::chrono::milliseconds(number(arg(1))));
   } else {

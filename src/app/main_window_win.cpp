@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/control_ids.h"
 #include "base/calendar.h"
 #include "base/maker.h"
 #include "base/sys.h"
@@ -31,13 +32,15 @@ constexpr DWORD kEditStyle = WS_TABSTOP | ES_AUTOHSCROLL;
 struct Row {
   const char* key;
   const char* label;
+  ctl::Id labelId;
+  ctl::Id editId;
 };
 constexpr Row kRows[] = {
-    {"customer", "Customer / Company"},
-    {"location", "Location / Department"},
-    {"user", "User name"},
-    {"asset", "Asset tag (optional)"},
-    {"auditor", "Audited by"},
+    {"customer", "Customer / Company", ctl::kCustomerLabel, ctl::kCustomer},
+    {"location", "Location / Department", ctl::kLocationLabel, ctl::kLocation},
+    {"user", "User name", ctl::kUserLabel, ctl::kUser},
+    {"asset", "Asset tag (optional)", ctl::kAssetLabel, ctl::kAsset},
+    {"auditor", "Audited by", ctl::kAuditorLabel, ctl::kAuditor},
 };
 
 // The file name at the end of a path, after its last separator of either kind.
@@ -151,10 +154,11 @@ void App::create() {
     SendMessageW(ctl, WM_SETFONT, reinterpret_cast<WPARAM>(font), /*redraw=*/TRUE);
   };
 
-  const win::Control title = w->Ctl("STATIC", "  " KESTRANE_PRODUCT, 0, 0, 12, 8, 400, 32);
+  const win::Control title =
+      w->Ctl(ctl::kTitle, "STATIC", "  " KESTRANE_PRODUCT, 0, 0, 12, 8, 400, 32);
   setFont(title.hwnd, heading);
   w->statics[title.hwnd] = RGB(11, 79, 138);
-  const win::Control intro = w->Ctl("STATIC",
+  const win::Control intro = w->Ctl(ctl::kIntro, "STATIC",
                                     "Creates a full audit report of this computer: hardware, RAM, "
                                     "HDD/SSD, Windows, MS Office, licences, antivirus and "
                                     "installed software.",
@@ -162,31 +166,31 @@ void App::create() {
   w->statics[intro.hwnd] = RGB(70, 80, 95);
 
   for (int i = 0; i < 5; ++i) {
-    w->Ctl("STATIC", kRows[i].label, 0, 0, 20, 94 + 32 * i, 160, 20);
+    w->Ctl(kRows[i].labelId, "STATIC", kRows[i].label, 0, 0, 20, 94 + 32 * i, 160, 20);
     fields[kRows[i].key] =
-        w->Ctl("EDIT", "", kEditStyle, WS_EX_CLIENTEDGE, 190, 90 + 32 * i, 420, 24).hwnd;
+        w->Ctl(kRows[i].editId, "EDIT", "", kEditStyle, WS_EX_CLIENTEDGE, 190, 90 + 32 * i, 420, 24)
+            .hwnd;
   }
 
-  w->Ctl("STATIC", "Save reports in", 0, 0, 20, 254, 160, 20);
-  folder = w->Ctl("EDIT", "", kEditStyle, WS_EX_CLIENTEDGE, 190, 250, 330, 24).hwnd;
-  idChange = w->Ctl("BUTTON", "Change...", WS_TABSTOP, 0, 528, 249, 82, 26).id;
-  chkKey = w->Ctl("BUTTON", "Include full Windows product key in the report",
+  w->Ctl(ctl::kFolderLabel, "STATIC", "Save reports in", 0, 0, 20, 254, 160, 20);
+  folder = w->Ctl(ctl::kFolder, "EDIT", "", kEditStyle, WS_EX_CLIENTEDGE, 190, 250, 330, 24).hwnd;
+  w->Ctl(ctl::kChange, "BUTTON", "Change...", WS_TABSTOP, 0, 528, 249, 82, 26);
+  chkKey = w->Ctl(ctl::kKey, "BUTTON", "Include full Windows product key in the report",
                   WS_TABSTOP | BS_AUTOCHECKBOX, 0, 190, 286, 420, 22)
                .hwnd;
-  const win::Control gen = w->Ctl("BUTTON", kGenerate, WS_TABSTOP, 0, 190, 320, 200, 36);
-  btnGen = gen.hwnd;
-  idGen = gen.id;
+  btnGen = w->Ctl(ctl::kGenerate, "BUTTON", kGenerate, WS_TABSTOP, 0, 190, 320, 200, 36).hwnd;
   setFont(btnGen, bold);
-  idOpen = w->Ctl("BUTTON", "Open Reports Folder", WS_TABSTOP, 0, 398, 320, 150, 36).id;
-  idAbout = w->Ctl("BUTTON", "About", WS_TABSTOP, 0, 190, 366, 90, 28).id;
-  idExit = w->Ctl("BUTTON", "Exit", WS_TABSTOP, 0, 528, 366, 82, 28).id;
+  w->Ctl(ctl::kOpen, "BUTTON", "Open Reports Folder", WS_TABSTOP, 0, 398, 320, 150, 36);
+  w->Ctl(ctl::kAbout, "BUTTON", "About", WS_TABSTOP, 0, 190, 366, 90, 28);
+  w->Ctl(ctl::kExit, "BUTTON", "Exit", WS_TABSTOP, 0, 528, 366, 82, 28);
   // SS_NOPREFIX: the status line shows report names, and a customer such as "Smith & Sons"
   // would otherwise lose its ampersand to a keyboard-shortcut underline.
-  status = w->Ctl("STATIC", "Ready. Click 'Generate Audit Report' (takes about 30-60 seconds).",
-                  SS_NOPREFIX, 0, 20, 404, 600, 20)
+  status = w->Ctl(ctl::kStatus, "STATIC",
+                  "Ready. Click 'Generate Audit Report' (takes about 30-60 seconds).", SS_NOPREFIX,
+                  0, 20, 404, 600, 20)
                .hwnd;
   w->statics[status] = RGB(30, 40, 55);
-  const HWND footer = w->Ctl("STATIC", footerText(), 0, 0, 20, 440, 600, 20).hwnd;
+  const HWND footer = w->Ctl(ctl::kFooter, "STATIC", footerText(), 0, 0, 20, 440, 600, 20).hwnd;
   w->statics[footer] = RGB(90, 100, 115);
 
   win::setText(fields["customer"], cfg.Customer);
@@ -200,21 +204,21 @@ void App::create() {
 
   w->OnCmd = [this](int id, int code, HWND /*ctl*/) {
     if (code != BN_CLICKED) return;
-    if (id == idChange) {
+    if (id == ctl::kChange) {
       const std::string chosen = win::browseFolder(
           w->Hwnd, "Choose the folder to save audit reports (e.g. your pen drive).");
       if (!chosen.empty()) win::setText(folder, chosen);
-    } else if (id == idGen) {
+    } else if (id == ctl::kGenerate) {
       start();
-    } else if (id == idOpen) {
+    } else if (id == ctl::kOpen) {
       const std::string path = trimmed(win::getText(folder));
       // Opening a folder that is not there would show nothing; a failure here is left to the
       // file browser to show.
       (void)sys::makeFolders(path);
       win::shellOpen(path);
-    } else if (id == idAbout) {
+    } else if (id == ctl::kAbout) {
       win::msgBox(w->Hwnd, aboutText(), "About " KESTRANE_PRODUCT, MB_OK | MB_ICONINFORMATION);
-    } else if (id == idExit) {
+    } else if (id == ctl::kExit) {
       // Posted rather than destroyed here, so that the close guard decides.
       PostMessageW(w->Hwnd, WM_CLOSE, 0, 0);
     }

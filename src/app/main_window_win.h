@@ -33,11 +33,6 @@ struct App {
   HWND status = nullptr;
   HWND chkKey = nullptr;
   HWND btnGen = nullptr;
-  int idChange = 0;
-  int idGen = 0;
-  int idOpen = 0;
-  int idExit = 0;
-  int idAbout = 0;
   // 1 while an audit runs, else 0: admits one audit at a time and arms the close guard.
   std::atomic<int32_t> busy{0};
   // The settings loaded at start-up, replaced at each audit start.

@@ -108,7 +108,7 @@ TEST_F(WindowTest, ControlLandsAtScaledPlace) {
   const Scaled want = expectedAt(dpi());
   Window& w = NewWindow(kClass, "Kestrane test", 640, 470, /*resizable=*/false, 0);
   const Control edit =
-      w.Ctl("EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 190, 90, 420, 24);
+      w.Ctl(101, "EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 190, 90, 420, 24);
   ASSERT_NE(edit.hwnd, nullptr);
   const RECT r = placeIn(edit.hwnd, w.Hwnd);
   EXPECT_EQ(r.left, want.x) << "at " << dpi() << " DPI";
@@ -121,14 +121,16 @@ TEST_F(WindowTest, ControlLandsAtScaledPlace) {
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(edit.hwnd, WM_GETFONT, 0, 0)), w.Font.get());
 }
 
-TEST_F(WindowTest, ControlIdsCountFrom1001) {
+TEST_F(WindowTest, ControlsHaveTheIdsAskedFor) {
   Window& w = NewWindow(kClass, "ids", 300, 200, /*resizable=*/false, 0);
-  EXPECT_EQ(w.nextID, 1000);
-  const Control first = w.Ctl("STATIC", "a", 0, 0, 0, 0, 10, 10);
-  const Control second = w.Ctl("BUTTON", "b", 0, 0, 0, 20, 10, 10);
-  EXPECT_EQ(first.id, 1001);
-  EXPECT_EQ(second.id, 1002);
-  EXPECT_EQ(GetDlgCtrlID(second.hwnd), 1002);
+  // Out of order on purpose: the ids are the caller's, not counted up.
+  const Control first = w.Ctl(1017, "STATIC", "a", 0, 0, 0, 0, 10, 10);
+  const Control second = w.Ctl(1004, "BUTTON", "b", 0, 0, 0, 20, 10, 10);
+  EXPECT_EQ(first.id, 1017);
+  EXPECT_EQ(second.id, 1004);
+  EXPECT_EQ(GetDlgCtrlID(first.hwnd), 1017);
+  EXPECT_EQ(GetDlgCtrlID(second.hwnd), 1004);
+  EXPECT_EQ(GetDlgItem(w.Hwnd, 1004), second.hwnd);
 }
 
 TEST_F(WindowTest, TopEdgeStaysOnScreenWhenTallerThanIt) {
@@ -241,9 +243,9 @@ TEST_F(WindowTest, ClosureQueuedBeforeTheMainWindowRunsWithTheFirstWakeUp) {
 
 TEST_F(WindowTest, TabMovesBetweenTabStops) {
   Window& w = NewWindow(kClass, "tabs", 300, 200, /*resizable=*/false, 0);
-  const HWND first = w.Ctl("EDIT", "", WS_TABSTOP, WS_EX_CLIENTEDGE, 10, 10, 200, 24).hwnd;
-  w.Ctl("STATIC", "no tab stop", 0, 0, 10, 40, 200, 20);
-  const HWND second = w.Ctl("BUTTON", "Go", WS_TABSTOP, 0, 10, 70, 80, 26).hwnd;
+  const HWND first = w.Ctl(102, "EDIT", "", WS_TABSTOP, WS_EX_CLIENTEDGE, 10, 10, 200, 24).hwnd;
+  w.Ctl(103, "STATIC", "no tab stop", 0, 0, 10, 40, 200, 20);
+  const HWND second = w.Ctl(104, "BUTTON", "Go", WS_TABSTOP, 0, 10, 70, 80, 26).hwnd;
   w.Show();
   SetForegroundWindow(w.Hwnd);
   SetFocus(first);
@@ -264,7 +266,7 @@ TEST_F(WindowTest, TabMovesBetweenTabStops) {
 TEST_F(WindowTest, TextsRoundTripThroughAnEditBox) {
   Window& w = NewWindow(kClass, "texts", 640, 470, /*resizable=*/false, 0);
   const HWND edit =
-      w.Ctl("EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 190, 90, 420, 24).hwnd;
+      w.Ctl(105, "EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 190, 90, 420, 24).hwnd;
   std::string nonBmp;
   for (int i = 0; i < 5000; ++i) nonBmp += "\xF0\x9F\x98\x80";  // U+1F600, two UTF-16 units
   const struct {
@@ -295,7 +297,7 @@ TEST_F(WindowTest, TextsRoundTripThroughAnEditBox) {
 TEST_F(WindowTest, CheckBox) {
   Window& w = NewWindow(kClass, "check", 300, 100, /*resizable=*/false, 0);
   const HWND box =
-      w.Ctl("BUTTON", "Include", WS_TABSTOP | BS_AUTOCHECKBOX, 0, 10, 10, 200, 22).hwnd;
+      w.Ctl(106, "BUTTON", "Include", WS_TABSTOP | BS_AUTOCHECKBOX, 0, 10, 10, 200, 22).hwnd;
   EXPECT_FALSE(checked(box));
   setChecked(box, true);
   EXPECT_TRUE(checked(box));
@@ -317,7 +319,7 @@ TEST_F(WindowTest, IsEditCtl) {
       {"COMBOBOX", CBS_DROPDOWNLIST, false},
   };
   for (const auto& c : cases) {
-    const HWND ctl = w.Ctl(c.cls, "", c.style, 0, 0, 0, 50, 20).hwnd;
+    const HWND ctl = w.Ctl(107, c.cls, "", c.style, 0, 0, 0, 50, 20).hwnd;
     ASSERT_NE(ctl, nullptr) << c.cls;
     EXPECT_EQ(isEditCtl(ctl), c.edit) << c.cls;
   }
@@ -326,7 +328,7 @@ TEST_F(WindowTest, IsEditCtl) {
 
 TEST_F(WindowTest, TopOf) {
   Window& w = NewWindow(kClass, "top", 300, 200, /*resizable=*/false, 0);
-  const HWND button = w.Ctl("BUTTON", "b", 0, 0, 0, 0, 50, 20).hwnd;
+  const HWND button = w.Ctl(108, "BUTTON", "b", 0, 0, 0, 0, 50, 20).hwnd;
   HWND foreign = CreateWindowExW(0, L"STATIC", L"not ours", WS_OVERLAPPED, 0, 0, 100, 100,
                                  /*hWndParent=*/nullptr, /*hMenu=*/nullptr,
                                  /*hInstance=*/nullptr, /*lpParam=*/nullptr);
@@ -393,7 +395,7 @@ TEST_F(WindowTest, OnMsgSeesMessagesFirst) {
 
 TEST_F(WindowTest, CommandSizeAndNotifyHandlers) {
   Window& w = NewWindow(kClass, "handlers", 300, 200, /*resizable=*/true, 0);
-  const Control button = w.Ctl("BUTTON", "Go", WS_TABSTOP, 0, 10, 10, 80, 26);
+  const Control button = w.Ctl(109, "BUTTON", "Go", WS_TABSTOP, 0, 10, 10, 80, 26);
   int clickedId = -1, clickedCode = -1;
   HWND clickedCtl = nullptr;
   w.OnCmd = [&](int id, int code, HWND ctl) {
@@ -432,7 +434,7 @@ TEST_F(WindowTest, CommandSizeAndNotifyHandlers) {
 
 TEST_F(WindowTest, HandlerMayDestroyItsOwnWindow) {
   Window& w = NewWindow(kClass, "self", 200, 100, /*resizable=*/false, 0);
-  const Control button = w.Ctl("BUTTON", "Go", 0, 0, 10, 10, 80, 26);
+  const Control button = w.Ctl(110, "BUTTON", "Go", 0, 0, 10, 10, 80, 26);
   const HWND hwnd = w.Hwnd;
   auto token = std::make_shared<int>(0);
   std::weak_ptr<int> watch = token;
@@ -453,10 +455,10 @@ TEST_F(WindowTest, ControlColours) {
   const COLORREF ink = RGB(11, 79, 138);
   Window& w = NewWindow(kClass, "colours", 300, 200, /*resizable=*/false, bg);
   ASSERT_TRUE(w.Bg);
-  const HWND title = w.Ctl("STATIC", "title", 0, 0, 0, 0, 100, 20).hwnd;
-  const HWND plain = w.Ctl("STATIC", "plain", 0, 0, 0, 30, 100, 20).hwnd;
-  const HWND edit = w.Ctl("EDIT", "", ES_READONLY, 0, 0, 60, 100, 20).hwnd;
-  const HWND button = w.Ctl("BUTTON", "b", 0, 0, 0, 90, 100, 20).hwnd;
+  const HWND title = w.Ctl(111, "STATIC", "title", 0, 0, 0, 0, 100, 20).hwnd;
+  const HWND plain = w.Ctl(112, "STATIC", "plain", 0, 0, 0, 30, 100, 20).hwnd;
+  const HWND edit = w.Ctl(113, "EDIT", "", ES_READONLY, 0, 0, 60, 100, 20).hwnd;
+  const HWND button = w.Ctl(114, "BUTTON", "b", 0, 0, 0, 90, 100, 20).hwnd;
   w.statics[title] = ink;
   const auto bgResult = reinterpret_cast<LRESULT>(w.Bg.get());
 
@@ -489,7 +491,7 @@ TEST_F(WindowTest, ControlColours) {
   // Without a background colour the system draws as usual.
   Window& grey = NewWindow(kClass, "grey", 300, 200, /*resizable=*/false, 0);
   EXPECT_FALSE(grey.Bg);
-  const HWND label = grey.Ctl("STATIC", "label", 0, 0, 0, 0, 100, 20).hwnd;
+  const HWND label = grey.Ctl(115, "STATIC", "label", 0, 0, 0, 0, 100, 20).hwnd;
   SetBkMode(dc, OPAQUE);
   SendMessageW(grey.Hwnd, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                reinterpret_cast<LPARAM>(label));

@@ -66,9 +66,8 @@ POINT centred(int screenW, int screenH, int outerW, int outerH) {
 
 }  // namespace
 
-Control Window::Ctl(std::string_view className, std::string_view text, DWORD style, DWORD exStyle,
-                    int x, int y, int w, int h) {
-  const int id = ++nextID;
+Control Window::Ctl(int id, std::string_view className, std::string_view text, DWORD style,
+                    DWORD exStyle, int x, int y, int w, int h) {
   HWND ctl = CreateWindowExW(exStyle, u16(className).c_str(), u16(text).c_str(),
                              style | WS_CHILD | WS_VISIBLE, px(x), px(y), px(w), px(h), Hwnd,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),

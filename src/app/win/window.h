@@ -76,8 +76,6 @@ struct Window {
   // Solid background brush for static texts, check boxes, radio buttons and behind buttons, or
   // empty (then the system colours apply).
   BrushHandle Bg;
-  // The last control id handed out: the first control gets 1001.
-  int nextID = 1000;
   // Text colours (0x00BBGGRR) of chosen static controls, drawn on Bg. Used only when Bg is set.
   std::map<HWND, COLORREF> statics;
 
@@ -85,12 +83,13 @@ struct Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Creates a visible child control with the next id, the measures given in 1/96 inch, and
-  // this window's Font. style is combined with WS_CHILD | WS_VISIBLE. Returns the control and
-  // its id; the control's handle is null when the system could not create it (the id is used
-  // up all the same). The control belongs to the window and is destroyed with it.
-  Control Ctl(std::string_view className, std::string_view text, DWORD style, DWORD exStyle, int x,
-              int y, int w, int h);
+  // Creates a visible child control with the caller's id, the measures given in 1/96 inch, and
+  // this window's Font. style is combined with WS_CHILD | WS_VISIBLE. The ids are the caller's
+  // to keep apart: GetDlgItem finds only one control per id. Returns the control and its id;
+  // the control's handle is null when the system could not create it. The control belongs to
+  // the window and is destroyed with it.
+  Control Ctl(int id, std::string_view className, std::string_view text, DWORD style, DWORD exStyle,
+              int x, int y, int w, int h);
 
   // Shows and paints the window.
   void Show();
