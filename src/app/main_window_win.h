@@ -9,15 +9,12 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
-#include <string_view>
 
 #include "app/settings.h"
 #include "app/win/window.h"
 #include "audit/audit.h"
-#include "base/datetime.h"
 #include "base/error.h"
 
 namespace kestrane {
@@ -62,29 +59,5 @@ struct App {
 // Returns the process's exit status (always 0); should an audit still be running then, the
 // process ends right here instead, abandoning the worker and its PowerShell child.
 int runWindowMode();
-
-// The texts of the window, apart so that they can be checked without one.
-
-// The footer: the maker's name, telephone, e-mail and web address, "  |  " between them.
-std::string footerText();
-
-// The About box's text, CR LF line breaks.
-std::string aboutText();
-
-// "Report saved: <file name>  (<count> observations)", the file name without its folder.
-std::string savedStatus(std::string_view reportPath, size_t observations);
-
-// The success message box's text; its last sentence tells whether the summary row was added.
-std::string successMessage(std::string_view computer, std::string_view folder,
-                           const Error& summaryError);
-
-// The crash log's one line: local date and time with the fraction of a second, the zone offset
-// and name, " unexpected error: " and the fault.
-std::string crashLine(DateTime when, std::string_view fault);
-
-// Runs body and returns its result; an exception escaping it becomes the error
-// "unexpected error: <what>" and is logged with crashLine into logPath (created or replaced; a
-// failed write is ignored).
-Error runGuarded(const std::function<Error()>& body, const std::string& logPath);
 
 }  // namespace kestrane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/calendar.h"
 
@@ -18,5 +19,10 @@ bool localToInstant(const CivilTime& local, int64_t& seconds);
 // The local date and time of an instant. Never fails: instants the platform cannot place are
 // shifted by the zone's standard offset instead.
 CivilTime instantToLocal(int64_t seconds);
+
+// The zone's name as the system calls it at present: its summer-time name while that applies.
+// On Windows the long name (e.g. "W. Europe Daylight Time"), elsewhere the abbreviation (e.g.
+// "CEST"); empty when the system cannot tell.
+std::string zoneName();
 
 }  // namespace kestrane

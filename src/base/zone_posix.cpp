@@ -42,4 +42,13 @@ CivilTime instantToLocal(int64_t seconds) {
   return c;
 }
 
+std::string zoneName() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  if (!localtime_r(&now, &tm)) return "";
+  // %Z reads the abbreviation that applies at that instant, summer time included.
+  char name[64];
+  return std::string(name, std::strftime(name, sizeof name, "%Z", &tm));
+}
+
 }  // namespace kestrane

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "base/sys_win.h"
 #include "base/zone.h"
 
 namespace kestrane {
@@ -59,6 +60,12 @@ CivilTime instantToLocal(int64_t seconds) {
     }
   }
   return civilFromUnix(seconds - standardBiasSeconds());
+}
+
+std::string zoneName() {
+  TIME_ZONE_INFORMATION zone{};
+  const DWORD which = GetTimeZoneInformation(&zone);
+  return sys::narrow(which == TIME_ZONE_ID_DAYLIGHT ? zone.DaylightName : zone.StandardName);
 }
 
 }  // namespace kestrane

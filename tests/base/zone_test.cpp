@@ -94,6 +94,21 @@ TEST(ZoneFixed, LocalToInstant) {
     EXPECT_EQ(instantToLocal(c.want), c.local) << c.tz << " " << testing::PrintToString(c.local);
   }
 }
+
+TEST(ZoneFixed, NameIsTheZonesAbbreviation) {
+  struct Case {
+    const char* tz;
+    const char* name;
+  } cases[] = {
+      {"UTC0", "UTC"},
+      {"IST-5:30", "IST"},
+      {"<-03>3", "-03"},
+  };
+  for (const auto& c : cases) {
+    ScopedZone zone(c.tz);
+    EXPECT_EQ(zoneName(), c.name) << c.tz;
+  }
+}
 #endif
 
 }  // namespace

@@ -1,15 +1,17 @@
 // The main window's texts and the worker's crash guard, without a window. The window itself is
 // driven from outside by scripts/check-gui.
+#include "app/messages.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <stdexcept>
 #include <string>
 
-#include "app/main_window_win.h"
 #include "base/calendar.h"
 #include "base/maker.h"
 #include "base/sys.h"
+#include "base/time_testing.h"
 #include "base/zone.h"
 #include "collect/standin.h"
 
@@ -98,6 +100,24 @@ TEST(MainWindowCrash, LineHoldsLocalTimeZoneAndFault) {
   const int64_t offset = (std::stoi(m[8]) * 60 + std::stoi(m[9])) * 60 * (m[7] == "-" ? -1 : 1);
   EXPECT_EQ(unixFromCivil(local) - when.unixSeconds(), offset) << line;
 }
+
+#ifndef _WIN32
+TEST(MainWindowCrash, LineInAFixedZone) {
+  struct Case {
+    const char* tz;
+    const char* line;
+  } cases[] = {
+      {"IST-5:30", "2026-03-07 14:45:02.123 +0530 IST unexpected error: vector::_M_range_check"},
+      {"<-03>3", "2026-03-07 06:15:02.123 -0300 -03 unexpected error: vector::_M_range_check"},
+  };
+  for (const Case& c : cases) {
+    ScopedZone zone(c.tz);
+    EXPECT_EQ(crashLine(DateTime::fromUnixNanos(1772874902123456789), "vector::_M_range_check"),
+              c.line)
+        << c.tz;
+  }
+}
+#endif
 
 class MainWindowGuard : public testing::Test {
  protected:

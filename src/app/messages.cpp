@@ -1,0 +1,91 @@
+#include "app/messages.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+
+#include "base/calendar.h"
+#include "base/maker.h"
+#include "base/sys.h"
+#include "base/zone.h"
+
+namespace kestrane {
+namespace {
+
+// The file name at the end of a path, after its last separator of either kind.
+std::string_view baseName(std::string_view path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string footerText() {
+  return KESTRANE_MAKER "  |  " KESTRANE_MAKER_PHONE "  |  " KESTRANE_MAKER_EMAIL
+                        "  |  " KESTRANE_MAKER_WEB;
+}
+
+std::string aboutText() {
+  std::string text = KESTRANE_PRODUCT "\r\nVersion " KESTRANE_VERSION;
+  text += "\r\n\r\nMade by " KESTRANE_MAKER "\r\n";
+  text += KESTRANE_MAKER_STREET "\r\n" KESTRANE_MAKER_TOWN "\r\n\r\n";
+  text += "Telephone: " KESTRANE_MAKER_PHONE "\r\n";
+  text += "E-mail: " KESTRANE_MAKER_EMAIL "\r\n";
+  text += "Web: " KESTRANE_MAKER_WEB "\r\n\r\n";
+  text += "\xC2\xA9 " KESTRANE_COPYRIGHT_YEAR " " KESTRANE_MAKER ". All rights reserved.";
+  return text;
+}
+
+std::string savedStatus(std::string_view reportPath, size_t observations) {
+  return "Report saved: " + std::string(baseName(reportPath)) + "  (" +
+         std::to_string(observations) + " observations)";
+}
+
+std::string successMessage(std::string_view computer, std::string_view folder,
+                           const Error& summaryError) {
+  std::string text = "Audit report created for " + std::string(computer) +
+                     ".\n\nIt is now open in your browser - use Print > Save as PDF to make a "
+                     "PDF.\n\nFolder: " +
+                     std::string(folder) + "\n";
+  // A summary held open in a spreadsheet is locked; saying the row was added would hide a gap
+  // in the site's table.
+  if (summaryError) {
+    // The system's reasons end with a full stop of their own; the sentence brings one.
+    std::string_view reason = summaryError.text();
+    if (reason.ends_with('.')) reason.remove_suffix(1);
+    text += "This PC could NOT be added to 'Kestrane Summary.csv': " + std::string(reason) +
+            ". Close the file if it is open in Excel, then audit again.";
+  } else {
+    text += "This PC was also added to 'Kestrane Summary.csv' (opens in Excel).";
+  }
+  return text;
+}
+
+std::string crashLine(DateTime when, std::string_view fault) {
+  const int64_t seconds = when.unixSeconds();
+  const CivilTime local = instantToLocal(seconds);
+  const int64_t offsetMinutes = (unixFromCivil(local) - seconds) / 60;
+  const int64_t offset = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+  char stamp[80];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.%03d %c%02d%02d ", local.year,
+                local.month, local.day, local.hour, local.minute, local.second,
+                static_cast<int>(when.nanos() / 1000000), offsetMinutes < 0 ? '-' : '+',
+                static_cast<int>(offset / 60), static_cast<int>(offset % 60));
+  return stamp + zoneName() + " unexpected error: " + std::string(fault);
+}
+
+Error runGuarded(const std::function<Error()>& body, const std::string& logPath) {
+  std::string fault;
+  try {
+    return body();
+  } catch (const std::exception& e) {
+    fault = e.what();
+  } catch (...) {
+    fault = "unknown exception";
+  }
+  // Best effort: a crash log that cannot be written must not hide the error itself.
+  (void)sys::writeFile(logPath, crashLine(nowTime(), fault));
+  return Error("unexpected error: " + fault);
+}
+
+}  // namespace kestrane

@@ -1,0 +1,38 @@
+#pragma once
+
+// The texts of the main window and the guard around its worker, apart from the window so that
+// they build and are checked on every platform.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "base/datetime.h"
+#include "base/error.h"
+
+namespace kestrane {
+
+// The footer: the maker's name, telephone, e-mail and web address, "  |  " between them.
+std::string footerText();
+
+// The About box's text, CR LF line breaks.
+std::string aboutText();
+
+// "Report saved: <file name>  (<count> observations)", the file name without its folder.
+std::string savedStatus(std::string_view reportPath, size_t observations);
+
+// The success message box's text; its last sentence tells whether the summary row was added.
+std::string successMessage(std::string_view computer, std::string_view folder,
+                           const Error& summaryError);
+
+// The crash log's one line: local date and time with the fraction of a second, the zone offset
+// and name, " unexpected error: " and the fault.
+std::string crashLine(DateTime when, std::string_view fault);
+
+// Runs body and returns its result; an exception escaping it becomes the error
+// "unexpected error: <what>" and is logged with crashLine into logPath (created or replaced; a
+// failed write is ignored).
+Error runGuarded(const std::function<Error()>& body, const std::string& logPath);
+
+}  // namespace kestrane
