@@ -7,7 +7,7 @@
 #   {"UInt64": 17010122752}   {"UInt16[]": [81, 84, 88, 0]}   {"Byte[]": [164, 0]}
 #   {"String[]": ["192.168.1.5"]}   {"Int32": 1} (a registry DWORD)   {"Error": "Access denied"}
 # A class given as {"Error": text} refuses the query; a property given as {"Error": text} fails
-# when it is read. A class or namespace that the machine lacks fails like Windows does, so a
+# when it is used. A class or namespace that the machine lacks fails like Windows does, so a
 # class with no instances is written as [].
 #
 # Every query is checked against the queries the collector may make: a class, namespace, filter
@@ -24,7 +24,7 @@ function Set-RecordedMachine {
     $script:Violations.Clear()
 }
 
-function Get-Violations { return , $script:Violations.ToArray() }
+function Get-Violations { $script:Violations.ToArray() }
 
 # One query the script may make: namespace, class and its WQL filter (empty for none).
 $script:KnownQueries = @(
@@ -76,6 +76,25 @@ $script:ValueTypes = @{
 # type data puts its own members in front.
 class RecordedWmiBase {
     [hashtable] $Properties = @{}
+}
+
+# A value that fails the moment it is used as text or as a character. PowerShell itself swallows
+# a failing property read, so a failure in the script's loops is one of use, not of reading.
+class RecordedFailure {
+    [string] $Message
+    [string] ToString() { throw $this.Message }
+}
+
+# A machine with every namespace and class the collector asks for, each without instances, and
+# an empty registry; the small machines of the tests are made from it.
+function New-EmptyMachine {
+    $wmi = [ordered]@{}
+    foreach ($q in $script:KnownQueries) {
+        $ns, $class, $null = $q -split '\|'
+        if (-not $wmi.Contains($ns)) { $wmi[$ns] = [ordered]@{} }
+        $wmi[$ns][$class] = @()
+    }
+    return [ordered]@{ wmi = $wmi; registry = [ordered]@{} }
 }
 
 function Read-Machine {
@@ -140,15 +159,17 @@ function New-WmiInstance {
     $o = [psobject]::new($base)
     foreach ($f in Get-Fields $Record) {
         if (Test-Failure $f.Value) {
-            $message = (Get-Field $f.Value 'Error') -replace "'", "''"
-            $o | Add-Member -MemberType ScriptProperty -Name $f.Name -Value ([scriptblock]::Create("throw '$message'"))
+            $v = [RecordedFailure]@{ Message = (Get-Field $f.Value 'Error') }
+            $base.Properties[$f.Name] = [pscustomobject]@{ Value = $v }
+            $o | Add-Member -MemberType NoteProperty -Name $f.Name -Value $v
             continue
         }
         $v = ConvertTo-WindowsValue $f.Value "$Where.$($f.Name)"
         $base.Properties[$f.Name] = [pscustomobject]@{ Value = $v }
         $o | Add-Member -MemberType NoteProperty -Name $f.Name -Value $v
     }
-    if ($Class -eq 'Win32_QuickFixEngineering' -and (Test-Field $Record 'InstalledOn')) {
+    if ($Class -eq 'Win32_QuickFixEngineering' -and (Test-Field $Record 'InstalledOn') -and
+        $o.InstalledOn -isnot [RecordedFailure]) {
         # PowerShell's type data shows a date of its own making here, or nothing.
         $o.InstalledOn = ($o.InstalledOn -as [datetime])
     }
