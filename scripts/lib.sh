@@ -126,6 +126,61 @@ install_standin() {
   cp "$1/standin_powershell.exe" "$WINE_POWERSHELL_DIR/powershell.exe"
 }
 
+# PowerShell and Pester for the collector script's tests, from NuGet into build/tools, once
+# (a pwsh on PATH serves too). Sets KESTRANE_PWSH (the program) and KESTRANE_PESTER (the
+# module's manifest). A failed install names the step and keeps dotnet's own words.
+KESTRANE_PWSH_VERSION=7.6.9
+KESTRANE_PESTER_VERSION=5.7.1
+ensure_powershell() {
+  local tools=$PWD/build/tools
+  mkdir -p "$tools"
+  if [ -x "$tools/pwsh/pwsh" ]; then
+    KESTRANE_PWSH=$tools/pwsh/pwsh
+  elif command -v pwsh >/dev/null; then
+    KESTRANE_PWSH=$(command -v pwsh)
+  elif ! command -v dotnet >/dev/null; then
+    echo "the collector script's tests run it in PowerShell, and this machine has neither" \
+      "dotnet nor pwsh: install the .NET SDK (dotnet, which fetches PowerShell and Pester" \
+      "from NuGet) or PowerShell 7 (pwsh)" >&2
+    return 1
+  else
+    log "installing PowerShell $KESTRANE_PWSH_VERSION from NuGet into $tools/pwsh (once)"
+    if ! dotnet tool install --tool-path "$tools/pwsh" PowerShell \
+      --version "$KESTRANE_PWSH_VERSION" >"$tools/pwsh-install.log" 2>&1; then
+      echo "could not install PowerShell with 'dotnet tool install --tool-path $tools/pwsh" \
+        "PowerShell --version $KESTRANE_PWSH_VERSION'. dotnet said:" >&2
+      sed 's/^/    /' "$tools/pwsh-install.log" >&2
+      return 1
+    fi
+    KESTRANE_PWSH=$tools/pwsh/pwsh
+  fi
+  KESTRANE_PESTER=$tools/nuget/pester/$KESTRANE_PESTER_VERSION/tools/Pester.psd1
+  [ ! -f "$KESTRANE_PESTER" ] || return 0
+  if ! command -v dotnet >/dev/null; then
+    echo "the collector script's tests need Pester $KESTRANE_PESTER_VERSION, fetched from NuGet" \
+      "by dotnet, and this machine has no dotnet: install the .NET SDK" >&2
+    return 1
+  fi
+  log "fetching Pester $KESTRANE_PESTER_VERSION from NuGet into $tools/nuget (once)"
+  # NuGet fetches packages for projects only; this one exists for the download.
+  local project=$tools/pester-download major
+  major=$(dotnet --version | cut -d. -f1)
+  mkdir -p "$project"
+  cat >"$project/download.csproj" <<EOF
+<Project Sdk="Microsoft.NET.Sdk">
+  <PropertyGroup><TargetFramework>net$major.0</TargetFramework></PropertyGroup>
+  <ItemGroup><PackageDownload Include="Pester" Version="[$KESTRANE_PESTER_VERSION]" /></ItemGroup>
+</Project>
+EOF
+  if ! dotnet restore "$project/download.csproj" --packages "$tools/nuget" \
+    >"$tools/pester-install.log" 2>&1 || [ ! -f "$KESTRANE_PESTER" ]; then
+    echo "could not fetch Pester $KESTRANE_PESTER_VERSION with 'dotnet restore" \
+      "$project/download.csproj --packages $tools/nuget'. dotnet said:" >&2
+    sed 's/^/    /' "$tools/pester-install.log" >&2
+    return 1
+  fi
+}
+
 # on_exit COMMAND: runs COMMAND when the script exits, before the ones registered earlier (the
 # last thing set up is the first taken down). $KESTRANE_EXIT_CODE holds the status it exits with.
 KESTRANE_EXIT_HOOKS=()

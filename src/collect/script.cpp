@@ -106,9 +106,11 @@ try {
     foreach ($h in @(Get-WmiObject -Namespace 'root\cimv2' -Class 'Win32_QuickFixEngineering' -ErrorAction Stop)) {
         # PowerShell's type data replaces InstalledOn with a date parsed in the user's culture
         # (empty when that fails); psbase reaches the text that WMI itself holds.
-        $on = $h.psbase.Properties['InstalledOn'].Value
+        # Both are made text before the header, so a failure never leaves half a record.
+        $id = '' + $h.HotFixID
+        $on = '' + $h.psbase.Properties['InstalledOn'].Value
         Write-Output '@@hotfix'
-        Write-Output ('HotFixID=' + $h.HotFixID)
+        Write-Output ('HotFixID=' + $id)
         Write-Output ('InstalledOn=' + $on)
     }
 } catch { }

@@ -99,6 +99,15 @@ TEST(BuildAudit, RecordedLaptop) {
   EXPECT_EQ(show(audit), test::readData("collector-output.audit.txt"));
 }
 
+// The office desktop's output is what the collector script itself printed in PowerShell for that
+// recorded machine (tests/data/machines/office-desktop.json); built at the machine's own clock.
+TEST(BuildAudit, RecordedOfficeDesktop) {
+  Audit audit;
+  buildAuditAt(ParseOutput(test::readData("collector-office-desktop.txt")), audit,
+               dmtf("20240619143027"));
+  EXPECT_EQ(show(audit), test::readData("collector-office-desktop.audit.txt"));
+}
+
 TEST(BuildAudit, EmptyRawStillGivesACompleteRecord) {
   Audit audit = built("");
   EXPECT_EQ(audit.DomainLabel, "Workgroup");

@@ -348,8 +348,9 @@ TEST(ScriptRules, CarriedByTheScript) {
       {"Write-Output ('Maker=' + $maker)", "monitor maker line"},
       {"Write-Output ('Serial=' + $serial)", "monitor serial line"},
       // $h.InstalledOn is rewritten by PowerShell's type data into a culture-parsed date.
-      {"$on = $h.psbase.Properties['InstalledOn'].Value", "raw InstalledOn text"},
-      {"Write-Output ('HotFixID=' + $h.HotFixID)", "hotfix id line"},
+      {"$on = '' + $h.psbase.Properties['InstalledOn'].Value", "raw InstalledOn text"},
+      {"$id = '' + $h.HotFixID", "hotfix id"},
+      {"Write-Output ('HotFixID=' + $id)", "hotfix id line"},
       {"Write-Output ('Key=' + $svc[0].OA3xOriginalProductKey)", "firmware key"},
       {"Write-Output ('Desc=' + $svc[0].OA3xOriginalProductKeyDescription)", "key description"},
       {"Write-Output ('Version=' + $svc[0].Version)", "licensing service version"},

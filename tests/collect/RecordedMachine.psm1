@@ -1,0 +1,272 @@
+# Plays Windows for the collector script: Get-WmiObject, Get-ItemProperty and Test-Path answer
+# from a recorded machine (tests/data/machines/*.json) with the types that Windows gives.
+#
+# A machine file holds "wmi" (namespace, then class, then its instances) and "registry" (key
+# path, then its values). A JSON string, true/false or null is a String, a Boolean or $null; every
+# other value names its type, because the script's text conversion depends on it:
+#   {"UInt64": 17010122752}   {"UInt16[]": [81, 84, 88, 0]}   {"Byte[]": [164, 0]}
+#   {"String[]": ["192.168.1.5"]}   {"Int32": 1} (a registry DWORD)   {"Error": "Access denied"}
+# A class given as {"Error": text} refuses the query; a property given as {"Error": text} fails
+# when it is used. A class or namespace that the machine lacks fails like Windows does, so a
+# class with no instances is written as [].
+#
+# Every query is checked against the queries the collector may make: a class, namespace, filter
+# or registry path outside them is a fault of the script, noted for Get-Violations. A module, so
+# that its state stays its own while the script under test runs in a script scope of its own.
+
+$script:Machine = $null
+$script:Violations = [System.Collections.Generic.List[string]]::new()
+
+# The machine that answers from now on; forgets the faults noted so far.
+function Set-RecordedMachine {
+    param($Machine)
+    $script:Machine = $Machine
+    $script:Violations.Clear()
+}
+
+function Get-Violations { $script:Violations.ToArray() }
+
+# One query the script may make: namespace, class and its WQL filter (empty for none).
+$script:KnownQueries = @(
+    'root\cimv2|Win32_ComputerSystem|'
+    'root\cimv2|Win32_BIOS|'
+    'root\cimv2|Win32_BaseBoard|'
+    'root\cimv2|Win32_SystemEnclosure|'
+    'root\cimv2|Win32_OperatingSystem|'
+    'root\cimv2|Win32_Processor|'
+    'root\cimv2|Win32_PhysicalMemory|'
+    'root\cimv2|Win32_PhysicalMemoryArray|'
+    'root\cimv2|Win32_DiskDrive|'
+    'root\Microsoft\Windows\Storage|MSFT_PhysicalDisk|'
+    'root\cimv2|Win32_LogicalDisk|DriveType=3'
+    'root\cimv2|Win32_VideoController|'
+    'root\wmi|WmiMonitorID|'
+    'root\cimv2|Win32_NetworkAdapterConfiguration|IPEnabled=TRUE'
+    'root\SecurityCenter2|AntiVirusProduct|'
+    'root\cimv2|Win32_Battery|'
+    'root\wmi|BatteryFullChargedCapacity|'
+    'root\wmi|BatteryStaticData|'
+    'root\cimv2|Win32_QuickFixEngineering|'
+    'root\cimv2|SoftwareLicensingProduct|PartialProductKey IS NOT NULL'
+    'root\cimv2|SoftwareLicensingService|'
+)
+
+# The filters, as WMI applies them to the recorded instances.
+$script:FilterTests = @{
+    'DriveType=3'                   = { param($o) $o.DriveType -eq 3 }
+    'IPEnabled=TRUE'                = { param($o) $o.IPEnabled -eq $true }
+    'PartialProductKey IS NOT NULL' = { param($o) $null -ne $o.PartialProductKey }
+}
+
+$script:CurrentVersionKey = 'HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion'
+$script:ClickToRunKey = 'HKLM:\SOFTWARE\Microsoft\Office\ClickToRun\Configuration'
+$script:KnownKeys = @($script:CurrentVersionKey, $script:ClickToRunKey)
+$script:KnownWildcards = @(
+    'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\*'
+    'HKLM:\SOFTWARE\WOW6432Node\Microsoft\Windows\CurrentVersion\Uninstall\*'
+    'HKCU:\Software\Microsoft\Windows\CurrentVersion\Uninstall\*'
+)
+
+$script:ValueTypes = @{
+    'UInt64' = [UInt64]; 'UInt32' = [UInt32]; 'UInt16' = [UInt16]; 'Byte' = [Byte]
+    'Int32' = [Int32]; 'Int64' = [Int64]; 'String' = [String]
+}
+
+# What a ManagementObject's psbase shows: the properties as WMI holds them, before PowerShell's
+# type data puts its own members in front.
+class RecordedWmiBase {
+    [hashtable] $Properties = @{}
+}
+
+# A value that fails the moment it is used as text or as a character. PowerShell itself swallows
+# a failing property read, so a failure in the script's loops is one of use, not of reading.
+class RecordedFailure {
+    [string] $Message
+    [string] ToString() { throw $this.Message }
+}
+
+# A machine with every namespace and class the collector asks for, each without instances, and
+# an empty registry; the small machines of the tests are made from it.
+function New-EmptyMachine {
+    $wmi = [ordered]@{}
+    foreach ($q in $script:KnownQueries) {
+        $ns, $class, $null = $q -split '\|'
+        if (-not $wmi.Contains($ns)) { $wmi[$ns] = [ordered]@{} }
+        $wmi[$ns][$class] = @()
+    }
+    return [ordered]@{ wmi = $wmi; registry = [ordered]@{} }
+}
+
+function Read-Machine {
+    param([string] $Name)
+    $path = Join-Path $PSScriptRoot "../data/machines/$Name.json"
+    Get-Content -LiteralPath $path -Raw -Encoding utf8 | ConvertFrom-Json
+}
+
+# The fields of a JSON object or a hashtable written in a test, in their order.
+function Get-Fields {
+    param($Object)
+    if ($Object -is [System.Collections.IDictionary]) {
+        foreach ($k in $Object.Keys) { [pscustomobject]@{ Name = $k; Value = $Object[$k] } }
+    } else {
+        foreach ($p in $Object.PSObject.Properties) { [pscustomobject]@{ Name = $p.Name; Value = $p.Value } }
+    }
+}
+
+function Get-Field {
+    param($Object, [string] $Name)
+    foreach ($f in Get-Fields $Object) { if ($f.Name -eq $Name) { return , $f.Value } }
+    return $null
+}
+
+function Test-Field {
+    param($Object, [string] $Name)
+    foreach ($f in Get-Fields $Object) { if ($f.Name -eq $Name) { return $true } }
+    return $false
+}
+
+# A recorded value with its Windows type; the comma keeps an array whole on its way out.
+function ConvertTo-WindowsValue {
+    param($Value, [string] $Where)
+    if ($null -eq $Value -or $Value -is [string] -or $Value -is [bool]) { return , $Value }
+    $fields = @(Get-Fields $Value)
+    if ($Value -is [ValueType] -or $Value -is [array] -or $fields.Count -ne 1) {
+        throw "$Where`: a number or array must name its type, e.g. {`"UInt32`": 5}"
+    }
+    $type = $fields[0].Name
+    $inner = $fields[0].Value
+    if ($type.EndsWith('[]')) {
+        $element = $script:ValueTypes[$type.Substring(0, $type.Length - 2)]
+        if ($null -eq $element) { throw "$Where`: unknown type $type" }
+        $list = [System.Collections.Generic.List[object]]::new()
+        foreach ($e in @($inner)) { $list.Add(($e -as $element)) }
+        return , ($list.ToArray() -as ($element.MakeArrayType()))
+    }
+    $scalar = $script:ValueTypes[$type]
+    if ($null -eq $scalar) { throw "$Where`: unknown type $type" }
+    return , ($inner -as $scalar)
+}
+
+function Test-Failure {
+    param($Value)
+    return $null -ne $Value -and $Value -isnot [string] -and $Value -isnot [bool] -and
+        $Value -isnot [ValueType] -and $Value -isnot [array] -and (Test-Field $Value 'Error')
+}
+
+function New-WmiInstance {
+    param([string] $Class, $Record, [string] $Where)
+    $base = [RecordedWmiBase]::new()
+    $o = [psobject]::new($base)
+    foreach ($f in Get-Fields $Record) {
+        if (Test-Failure $f.Value) {
+            $v = [RecordedFailure]@{ Message = (Get-Field $f.Value 'Error') }
+            $base.Properties[$f.Name] = [pscustomobject]@{ Value = $v }
+            $o | Add-Member -MemberType NoteProperty -Name $f.Name -Value $v
+            continue
+        }
+        $v = ConvertTo-WindowsValue $f.Value "$Where.$($f.Name)"
+        $base.Properties[$f.Name] = [pscustomobject]@{ Value = $v }
+        $o | Add-Member -MemberType NoteProperty -Name $f.Name -Value $v
+    }
+    if ($Class -eq 'Win32_QuickFixEngineering' -and (Test-Field $Record 'InstalledOn') -and
+        $o.InstalledOn -isnot [RecordedFailure]) {
+        # PowerShell's type data shows a date of its own making here, or nothing.
+        $o.InstalledOn = ($o.InstalledOn -as [datetime])
+    }
+    return $o
+}
+
+function Add-Violation {
+    param([string] $What)
+    $script:Violations.Add($What)
+    throw "not a query of the collector: $What"
+}
+
+# Answers a Get-WmiObject call with the bound parameters $Bound.
+function Get-RecordedWmi {
+    param($Bound)
+    $Machine = $script:Machine
+    $ns = [string]$Bound['Namespace']
+    $class = [string]$Bound['Class']
+    $filter = [string]$Bound['Filter']
+    if ($script:KnownQueries -cnotcontains "$ns|$class|$filter") {
+        Add-Violation "Get-WmiObject -Namespace '$ns' -Class '$class' -Filter '$filter'"
+    }
+    $stop = $Bound['ErrorAction'] -eq 'Stop'
+    $namespaces = Get-Field $Machine 'wmi'
+    $failure = $null
+    if (-not (Test-Field $namespaces $ns)) {
+        $failure = 'Invalid namespace'
+    } elseif (-not (Test-Field (Get-Field $namespaces $ns) $class)) {
+        $failure = 'Invalid class'
+    } else {
+        $instances = Get-Field (Get-Field $namespaces $ns) $class
+        if (Test-Failure $instances) { $failure = Get-Field $instances 'Error' }
+    }
+    if ($null -ne $failure) {
+        if ($stop) { throw "Get-WmiObject: $failure ($ns $class)" }
+        return
+    }
+    $i = 0
+    foreach ($record in @($instances)) {
+        $o = New-WmiInstance $class $record "$ns $class[$i]"
+        $i++
+        if ($filter -eq '' -or (& $script:FilterTests[$filter] $o)) { $o }
+    }
+}
+
+function New-RegistryItem {
+    param([string] $Key, $Values)
+    $o = [ordered]@{}
+    foreach ($f in Get-Fields $Values) { $o[$f.Name] = ConvertTo-WindowsValue $f.Value "$Key.$($f.Name)" }
+    if ($o.Count -eq 0) { return }
+    $parent = $Key.Substring(0, $Key.LastIndexOf('\'))
+    $o['PSPath'] = "Microsoft.PowerShell.Core\Registry::$Key"
+    $o['PSParentPath'] = "Microsoft.PowerShell.Core\Registry::$parent"
+    $o['PSChildName'] = $Key.Substring($Key.LastIndexOf('\') + 1)
+    [pscustomobject]$o
+}
+
+# Answers a Get-ItemProperty call: one key by -LiteralPath, or every subkey by "-Path key\*".
+function Get-RecordedRegistry {
+    param($Bound)
+    $Machine = $script:Machine
+    $keys = Get-Field $Machine 'registry'
+    $stop = $Bound['ErrorAction'] -eq 'Stop'
+    if ($Bound.ContainsKey('LiteralPath')) {
+        $key = [string]$Bound['LiteralPath']
+        if ($script:KnownKeys -cnotcontains $key) { Add-Violation "Get-ItemProperty -LiteralPath '$key'" }
+        if (-not (Test-Field $keys $key)) {
+            if ($stop) { throw "Cannot find path '$key' because it does not exist." }
+            return
+        }
+        return New-RegistryItem $key (Get-Field $keys $key)
+    }
+    $path = [string]$Bound['Path']
+    if ($script:KnownWildcards -cnotcontains $path) { Add-Violation "Get-ItemProperty -Path '$path'" }
+    $parent = $path.Substring(0, $path.Length - 2)
+    foreach ($f in Get-Fields $keys) {
+        if ($f.Name.Substring(0, [Math]::Max(0, $f.Name.LastIndexOf('\'))) -ne $parent) { continue }
+        if (Test-Failure $f.Value) {
+            # An unreadable subkey is reported and passed over; the rest of the list still comes.
+            if ($stop) { throw (Get-Field $f.Value 'Error') }
+            continue
+        }
+        New-RegistryItem $f.Name $f.Value
+    }
+}
+
+function Test-RecordedKey {
+    param($Bound)
+    $Machine = $script:Machine
+    $key = [string]$Bound['LiteralPath']
+    if ($key -cne $script:ClickToRunKey) { Add-Violation "Test-Path -LiteralPath '$key'" }
+    return Test-Field (Get-Field $Machine 'registry') $key
+}
+
+# Get-WmiObject is gone from PowerShell 7; the mocks need a command of its shape to replace.
+function global:Get-WmiObject {
+    [CmdletBinding()]
+    param([string] $Namespace, [string] $Class, [string] $Filter)
+    throw 'Get-WmiObject is played by a recorded machine'
+}

@@ -1,0 +1,298 @@
+# The collector script, as the program writes it to disk (KESTRANE_COLLECTOR names that file,
+# byte-order mark and all), run by PowerShell against recorded machines. KESTRANE_PWSH names the
+# PowerShell that starts a process of its own for the console test.
+# Run by scripts/check-collector.
+
+BeforeAll {
+    Import-Module (Join-Path $PSScriptRoot 'RecordedMachine.psm1') -Force
+    $script:Collector = $env:KESTRANE_COLLECTOR
+    if (-not $script:Collector -or -not (Test-Path -LiteralPath $script:Collector)) {
+        throw "KESTRANE_COLLECTOR must name the collector script file (it is '$script:Collector')"
+    }
+    $script:Data = Join-Path $PSScriptRoot '../data'
+
+    Mock Get-WmiObject { Get-RecordedWmi $PesterBoundParameters }
+    Mock Get-ItemProperty { Get-RecordedRegistry $PesterBoundParameters }
+    Mock Test-Path { Test-RecordedKey $PesterBoundParameters }
+
+    # Runs the script on $Machine and returns its output lines; fails on a query the script
+    # must not make and on output that is not text.
+    function Invoke-Collector {
+        param($Machine)
+        Set-RecordedMachine $Machine
+        $out = @(& $script:Collector)
+        Get-Violations | Should -BeNullOrEmpty -Because 'the script asks only for what it collects'
+        foreach ($line in $out) { $line | Should -BeOfType [string] }
+        return , [string[]]$out
+    }
+
+    # The bytes that reach the runner: Windows PowerShell ends each line with CR LF, and the
+    # script has made the console's encoding UTF-8 without a byte-order mark.
+    function ConvertTo-ConsoleBytes {
+        param([string[]] $Lines)
+        $text = -join ($Lines | ForEach-Object { $_ + "`r`n" })
+        return , [System.Text.UTF8Encoding]::new($false).GetBytes($text)
+    }
+
+    # What one step prints: the lines after its marker, up to the next marker or "@@end".
+    function Get-StepLines {
+        param([string[]] $Lines, [string] $Step)
+        $in = $false
+        foreach ($line in $Lines) {
+            if ($line -ceq "@@step=$Step") { $in = $true; continue }
+            if ($in -and ($line.StartsWith('@@step=') -or $line -ceq '@@end')) { return }
+            if ($in) { $line }
+        }
+    }
+
+    function Read-Fixture {
+        param([string] $Name)
+        return [System.Text.Encoding]::UTF8.GetString(
+            [System.IO.File]::ReadAllBytes((Join-Path $script:Data $Name)))
+    }
+}
+
+Describe 'recorded machines' {
+    It '<Machine> gives exactly <Fixture>' -TestCases @(
+        @{ Machine = 'laptop'; Fixture = 'collector-output.txt' }
+        @{ Machine = 'office-desktop'; Fixture = 'collector-office-desktop.txt' }
+    ) {
+        $bytes = ConvertTo-ConsoleBytes (Invoke-Collector (Read-Machine $Machine))
+        if ($env:KESTRANE_RECORD -eq $Machine) {
+            [System.IO.File]::WriteAllBytes((Join-Path $script:Data $Fixture), $bytes)
+        }
+        $expected = [System.IO.File]::ReadAllBytes((Join-Path $script:Data $Fixture))
+        # Compared as text first for a readable difference, then byte for byte.
+        [System.Text.Encoding]::UTF8.GetString($bytes) | Should -BeExactly (Read-Fixture $Fixture)
+        [Convert]::ToBase64String($bytes) | Should -BeExactly ([Convert]::ToBase64String($expected))
+    }
+}
+
+Describe 'the console' {
+    # On Windows the console's code page is rarely UTF-8; here a Latin-1 locale plays that part,
+    # and the script's own PowerShell process writes to a real pipe.
+    It 'carries the output as UTF-8 without a byte-order mark where the locale says otherwise' {
+        # Plain functions stand in for the mocks: the child runs no Pester.
+        $prelude = Join-Path $TestDrive 'run-office-desktop.ps1'
+        Set-Content -LiteralPath $prelude -Encoding utf8 -Value @'
+Import-Module $env:KESTRANE_RECORDED
+Set-RecordedMachine (Read-Machine 'office-desktop')
+function Get-WmiObject { [CmdletBinding()] param([string] $Namespace, [string] $Class, [string] $Filter) Get-RecordedWmi $PSBoundParameters }
+function Get-ItemProperty { [CmdletBinding()] param([string] $LiteralPath, [string] $Path) Get-RecordedRegistry $PSBoundParameters }
+function Test-Path { [CmdletBinding()] param([string] $LiteralPath) Test-RecordedKey $PSBoundParameters }
+& $env:KESTRANE_COLLECTOR
+foreach ($v in Get-Violations) { [Console]::Error.WriteLine("not a query of the collector: $v") }
+'@
+        $start = [System.Diagnostics.ProcessStartInfo]::new($env:KESTRANE_PWSH)
+        foreach ($a in '-NoProfile', '-NonInteractive', '-File', $prelude) { $start.ArgumentList.Add($a) }
+        $start.RedirectStandardOutput = $true
+        $start.RedirectStandardError = $true
+        $start.Environment['LANG'] = 'en_US.ISO-8859-1'
+        $start.Environment['LC_ALL'] = 'en_US.ISO-8859-1'
+        $start.Environment['KESTRANE_RECORDED'] = Join-Path $PSScriptRoot 'RecordedMachine.psm1'
+        $child = [System.Diagnostics.Process]::Start($start)
+        $stdout = [System.IO.MemoryStream]::new()
+        $errors = $child.StandardError.ReadToEndAsync()
+        $child.StandardOutput.BaseStream.CopyTo($stdout)
+        $child.WaitForExit()
+        $errors.Result | Should -BeNullOrEmpty
+        $child.ExitCode | Should -Be 0
+        # The lines end where PowerShell runs: LF here, CR LF on Windows.
+        $expected = (Read-Fixture 'collector-office-desktop.txt').Replace("`r`n", "`n")
+        $bytes = $stdout.ToArray()
+        [System.Text.Encoding]::UTF8.GetString($bytes) | Should -BeExactly $expected
+        [Convert]::ToBase64String($bytes) |
+            Should -BeExactly ([Convert]::ToBase64String([System.Text.UTF8Encoding]::new($false).GetBytes($expected)))
+    }
+}
+
+Describe 'behaviour on small machines' {
+    It 'prints the seven step markers in order and @@end last, on a machine with nothing' {
+        (Invoke-Collector (New-EmptyMachine)) -join "`n" | Should -BeExactly (@(
+                '@@step=Computer', '@@step=Processor and memory', '@@step=Disks'
+                '@@step=Display and network', '@@step=Security and battery'
+                '@@step=Windows and Office licence', '@@step=Installed software', '@@end') -join "`n")
+    }
+
+    # Each row: a change to the empty machine, the step whose lines it shows and those lines.
+    It '<Name>' -TestCases @(
+        @{ Name = 'a class with no instances (no battery) prints nothing'; Step = 'Security and battery'
+            Edit = { param($m) }; Expected = @()
+        }
+        @{ Name = 'a missing namespace prints only the error marker'; Step = 'Security and battery'
+            Edit = { param($m) $m.wmi.Remove('root\SecurityCenter2') }; Expected = @('@@ERR=av')
+        }
+        @{ Name = 'a refused query prints only the error marker'; Step = 'Security and battery'
+            Edit = { param($m) $m.wmi['root\SecurityCenter2']['AntiVirusProduct'] = @{ Error = 'Access denied' } }
+            Expected = @('@@ERR=av')
+        }
+        @{ Name = 'a battery that WMI does not support fails only its own section'; Step = 'Security and battery'
+            Edit = {
+                param($m)
+                $m.wmi['root\cimv2']['Win32_Battery'] = @(@{ Name = 'B1'; EstimatedChargeRemaining = @{ UInt16 = 40 }; BatteryStatus = @{ UInt16 = 1 } })
+                $m.wmi['root\wmi']['BatteryFullChargedCapacity'] = @{ Error = 'Not supported' }
+            }
+            Expected = @('@@bat', 'Name=B1', 'EstimatedChargeRemaining=40', 'BatteryStatus=1', '@@ERR=batfull')
+        }
+        @{ Name = 'several processors and modules give one record each, in order'; Step = 'Processor and memory'
+            Edit = {
+                param($m)
+                $m.wmi['root\cimv2']['Win32_Processor'] = @(
+                    [ordered]@{ Name = 'CPU A'; NumberOfCores = @{ UInt32 = 16 }; SocketDesignation = 'CPU0' }
+                    [ordered]@{ Name = 'CPU B'; NumberOfCores = @{ UInt32 = 16 }; SocketDesignation = 'CPU1' })
+                $m.wmi['root\cimv2']['Win32_PhysicalMemory'] = @(
+                    @{ DeviceLocator = 'P1'; Capacity = @{ UInt64 = 34359738368 } }
+                    @{ DeviceLocator = 'P2'; Capacity = @{ UInt64 = 17179869184 } })
+            }
+            Expected = @(
+                '@@cpu', 'Name=CPU A', 'Manufacturer=', 'NumberOfCores=16', 'NumberOfLogicalProcessors=', 'MaxClockSpeed=', 'SocketDesignation=CPU0'
+                '@@cpu', 'Name=CPU B', 'Manufacturer=', 'NumberOfCores=16', 'NumberOfLogicalProcessors=', 'MaxClockSpeed=', 'SocketDesignation=CPU1'
+                '@@ram', 'Capacity=34359738368', 'Speed=', 'ConfiguredClockSpeed=', 'Manufacturer=', 'PartNumber=', 'SerialNumber=', 'DeviceLocator=P1', 'SMBIOSMemoryType=', 'MemoryType=', 'FormFactor='
+                '@@ram', 'Capacity=17179869184', 'Speed=', 'ConfiguredClockSpeed=', 'Manufacturer=', 'PartNumber=', 'SerialNumber=', 'DeviceLocator=P2', 'SMBIOSMemoryType=', 'MemoryType=', 'FormFactor=')
+        }
+        @{ Name = 'adapters with IP give one record each, arrays joined with comma and blank'; Step = 'Display and network'
+            Edit = {
+                param($m)
+                $m.wmi['root\cimv2']['Win32_NetworkAdapterConfiguration'] = @(
+                    [ordered]@{ Description = 'LAN'; IPAddress = @{ 'String[]' = @('10.0.0.2', 'fe80::1', '10.0.0.3') }; DNSServerSearchOrder = @{ 'String[]' = @('10.0.0.1') }; DHCPEnabled = $false; IPEnabled = $true }
+                    [ordered]@{ Description = 'Tunnel'; IPEnabled = $false }
+                    [ordered]@{ Description = 'WLAN'; IPAddress = @{ 'String[]' = @() }; DHCPEnabled = $true; IPEnabled = $true })
+            }
+            Expected = @(
+                '@@net', 'Description=LAN', 'MACAddress=', 'IPAddress=10.0.0.2, fe80::1, 10.0.0.3', 'DefaultIPGateway=', 'DNSServerSearchOrder=10.0.0.1', 'DHCPEnabled=False'
+                '@@net', 'Description=WLAN', 'MACAddress=', 'IPAddress=', 'DefaultIPGateway=', 'DNSServerSearchOrder=', 'DHCPEnabled=True')
+        }
+        @{ Name = 'runs of CR, LF and tab become one blank each, and the value is trimmed; numbers and chassis arrays as text'; Step = 'Computer'
+            Edit = {
+                param($m)
+                $m.wmi['root\cimv2']['Win32_BIOS'] = @([ordered]@{ Manufacturer = " `tFirst line`r`n`r`nsecond`t`tthird`n "; SMBIOSBIOSVersion = "A`r`n`tB" })
+                $m.wmi['root\cimv2']['Win32_SystemEnclosure'] = @(@{ ChassisTypes = @{ 'UInt16[]' = @(3, 35) }; SMBIOSAssetTag = '   ' })
+            }
+            Expected = @('@@bios', 'Manufacturer=First line second third', 'SMBIOSBIOSVersion=A B', 'SerialNumber=', 'ReleaseDate='
+                '@@enc', 'ChassisTypes=3, 35', 'SerialNumber=', 'SMBIOSAssetTag=')
+        }
+        @{ Name = 'null and missing properties print the name and nothing'; Step = 'Computer'
+            Edit = {
+                param($m)
+                $m.wmi['root\cimv2']['Win32_ComputerSystem'] = @([ordered]@{ Name = $null; PartOfDomain = $true; TotalPhysicalMemory = @{ UInt64 = 18446744073709551615 } })
+                $m.wmi['root\cimv2']['Win32_BaseBoard'] = @(@{})
+            }
+            Expected = @('@@cs', 'Name=', 'Manufacturer=', 'Model=', 'SystemFamily=', 'Domain=', 'Workgroup=', 'PartOfDomain=True'
+                'TotalPhysicalMemory=18446744073709551615', 'SystemType=', 'UserName=', 'PCSystemType='
+                '@@board', 'Manufacturer=', 'Product=', 'SerialNumber=')
+        }
+        @{ Name = 'the Windows registry key gives one record with its six values'; Step = 'Computer'
+            Edit = {
+                param($m)
+                $m.registry['HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion'] = [ordered]@{ ProductName = 'Windows 7 Professional'; CurrentBuild = '7601'; UBR = @{ Int32 = -1 }; CSDVersion = 'Service Pack 1' }
+            }
+            Expected = @('@@winreg', 'ProductName=Windows 7 Professional', 'EditionID=', 'DisplayVersion=', 'ReleaseId=', 'CurrentBuild=7601', 'UBR=-1')
+        }
+        @{ Name = 'monitor names are decoded with the zeros dropped, a missing array is empty'; Step = 'Display and network'
+            Edit = {
+                param($m)
+                $m.wmi['root\wmi']['WmiMonitorID'] = @(
+                    [ordered]@{ UserFriendlyName = @{ 'UInt16[]' = @(68, 0, 69, 76, 76, 0, 0, 0) }; ManufacturerName = @{ 'UInt16[]' = @(0, 0, 0) }; SerialNumberID = $null }
+                    [ordered]@{ UserFriendlyName = @{ 'UInt16[]' = @(77, 252, 0) }; ManufacturerName = @{ 'UInt16[]' = @(65, 66, 67) } })
+            }
+            Expected = @('@@mon', 'Name=DELL', 'Maker=', 'Serial=', '@@mon', 'Name=Mü', 'Maker=ABC', 'Serial=')
+        }
+        @{ Name = 'a failure in the middle of the monitor loop keeps the monitors already printed'; Step = 'Display and network'
+            Edit = {
+                param($m)
+                $m.wmi['root\wmi']['WmiMonitorID'] = @(
+                    @{ UserFriendlyName = @{ 'UInt16[]' = @(65, 0) } }
+                    @{ UserFriendlyName = @{ 'UInt16[]' = @(66, 0) }; SerialNumberID = @{ Error = 'Generic failure' } }
+                    @{ UserFriendlyName = @{ 'UInt16[]' = @(67, 0) } })
+            }
+            Expected = @('@@mon', 'Name=A', 'Maker=', 'Serial=')
+        }
+        @{ Name = 'hotfixes give the date as WMI holds it; a failure in the loop keeps those printed'; Step = 'Security and battery'
+            Edit = {
+                param($m)
+                $m.wmi['root\cimv2']['Win32_QuickFixEngineering'] = @(
+                    [ordered]@{ HotFixID = 'KB1'; InstalledOn = '01d4c8a3b2e1f000' }
+                    [ordered]@{ HotFixID = 'KB2'; InstalledOn = '3/12/2024' }
+                    [ordered]@{ HotFixID = 'KB3'; InstalledOn = $null }
+                    [ordered]@{ HotFixID = 'KB4'; InstalledOn = @{ Error = 'Generic failure' } }
+                    [ordered]@{ HotFixID = 'KB5'; InstalledOn = '4/9/2024' })
+            }
+            Expected = @('@@hotfix', 'HotFixID=KB1', 'InstalledOn=01d4c8a3b2e1f000', '@@hotfix', 'HotFixID=KB2', 'InstalledOn=3/12/2024'
+                '@@hotfix', 'HotFixID=KB3', 'InstalledOn=')
+        }
+        @{ Name = 'licences without a partial key are left out by the query'; Step = 'Windows and Office licence'
+            Edit = {
+                param($m)
+                $m.wmi['root\cimv2']['SoftwareLicensingProduct'] = @(
+                    [ordered]@{ Name = 'Unkeyed'; PartialProductKey = $null }
+                    [ordered]@{ Name = 'Keyed'; LicenseStatus = @{ UInt32 = 1 }; PartialProductKey = 'ABCDE' })
+            }
+            Expected = @('@@lic', 'Name=Keyed', 'Description=', 'LicenseStatus=1', 'PartialProductKey=ABCDE', 'ApplicationID=', 'ProductKeyChannel=')
+        }
+        @{ Name = 'no key in the firmware still gives the oa3 record, with an empty Key'; Step = 'Windows and Office licence'
+            Edit = {
+                param($m)
+                $m.wmi['root\cimv2']['SoftwareLicensingService'] = @(@{ OA3xOriginalProductKey = $null; Version = '6.1.7601.17514' })
+            }
+            Expected = @('@@oa3', 'Key=', 'Desc=', 'Version=6.1.7601.17514')
+        }
+        @{ Name = 'a failed licensing service gives no oa3 record and no error marker'; Step = 'Windows and Office licence'
+            Edit = { param($m) $m.wmi['root\cimv2']['SoftwareLicensingService'] = @{ Error = 'Access denied' } }
+            Expected = @()
+        }
+        @{ Name = 'the DigitalProductId bytes are joined with commas'; Step = 'Windows and Office licence'
+            Edit = { param($m) $m.registry['HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion'] = @{ DigitalProductId = @{ 'Byte[]' = @(164, 0, 255, 7) } } }
+            Expected = @('@@dpid', 'Bytes=164,0,255,7')
+        }
+        @{ Name = 'an empty DigitalProductId gives no dpid'; Step = 'Windows and Office licence'
+            Edit = { param($m) $m.registry['HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion'] = @{ DigitalProductId = @{ 'Byte[]' = @() }; ProductName = 'X' } }
+            Expected = @()
+        }
+        @{ Name = 'a missing DigitalProductId gives no dpid'; Step = 'Windows and Office licence'
+            Edit = { param($m) $m.registry['HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion'] = @{ ProductName = 'X' } }
+            Expected = @()
+        }
+        @{ Name = 'a Click-to-Run key without values still gives its record'; Step = 'Windows and Office licence'
+            Edit = { param($m) $m.registry['HKLM:\SOFTWARE\Microsoft\Office\ClickToRun\Configuration'] = @{} }
+            Expected = @('@@c2r', 'ProductReleaseIds=', 'Platform=', 'VersionToReport=', 'UpdateChannel=', 'CDNBaseUrl=')
+        }
+        @{ Name = 'the uninstall lists: three filters, three paths in order, repeats kept'; Step = 'Installed software'
+            Edit = {
+                param($m)
+                $un = 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\'
+                $wow = 'HKLM:\SOFTWARE\WOW6432Node\Microsoft\Windows\CurrentVersion\Uninstall\'
+                $cu = 'HKCU:\Software\Microsoft\Windows\CurrentVersion\Uninstall\'
+                # Keys of later paths come first in the file: the order is the script's.
+                $m.registry[$cu + 'Viewer'] = @{ DisplayName = 'Viewer'; DisplayVersion = '2' }
+                $m.registry[$wow + 'Viewer'] = @{ DisplayName = 'Viewer'; DisplayVersion = '1' }
+                $m.registry[$un + 'Blank'] = @{ DisplayName = ''; Publisher = 'P' }
+                $m.registry[$un + 'Nameless'] = @{ Publisher = 'P' }
+                $m.registry[$un + 'Hidden'] = @{ DisplayName = 'Hidden'; SystemComponent = @{ Int32 = 1 } }
+                $m.registry[$un + 'Shown'] = @{ DisplayName = 'Shown'; SystemComponent = @{ Int32 = 0 } }
+                $m.registry[$un + 'Update'] = @{ DisplayName = 'Update for Shown'; ParentKeyName = 'Shown' }
+                $m.registry[$un + 'Orphan'] = @{ DisplayName = 'Orphan'; ParentKeyName = '' }
+                $m.registry[$un + 'Unreadable'] = @{ Error = 'Access denied' }
+                $m.registry[$un + 'Empty'] = @{}
+                $m.registry[$un + 'Nested\Deeper'] = @{ DisplayName = 'Not a subkey of the list' }
+            }
+            Expected = @(
+                '@@sw', 'DisplayName=Shown', 'DisplayVersion=', 'Publisher=', 'InstallDate='
+                '@@sw', 'DisplayName=Orphan', 'DisplayVersion=', 'Publisher=', 'InstallDate='
+                '@@sw', 'DisplayName=Viewer', 'DisplayVersion=1', 'Publisher=', 'InstallDate='
+                '@@sw', 'DisplayName=Viewer', 'DisplayVersion=2', 'Publisher=', 'InstallDate=')
+        }
+        @{ Name = 'non-ASCII text passes whole: German and Japanese names, an emoji'; Step = 'Installed software'
+            Edit = {
+                param($m)
+                $m.registry['HKCU:\Software\Microsoft\Windows\CurrentVersion\Uninstall\a'] = [ordered]@{ DisplayName = "$([char]0xD83D)$([char]0xDCF7) Fotostudio für Bürgerämter"; Publisher = '株式会社テスト' }
+            }
+            Expected = @('@@sw', "DisplayName=$([char]0xD83D)$([char]0xDCF7) Fotostudio für Bürgerämter", 'DisplayVersion=', 'Publisher=株式会社テスト', 'InstallDate=')
+        }
+    ) {
+        $m = New-EmptyMachine
+        & $Edit $m
+        $out = Invoke-Collector $m
+        (Get-StepLines $out $Step) -join "`n" | Should -BeExactly ($Expected -join "`n")
+        $out[-1] | Should -BeExactly '@@end'
+    }
+}
