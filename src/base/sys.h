@@ -104,12 +104,12 @@ class AppendFile {
 
   AppendFile() = default;
 
-  // Opens path write-only for appending, creating an ordinary file (permission bits 0644 where
-  // they exist) when there is none. While another appender or program holds the file for
-  // writing (or, on Windows, holds it without sharing it at all, as a spreadsheet program does),
-  // tries again with short pauses for up to kPatienceMs. On failure the appender stays closed
-  // and the error reads "open <path>: <reason>", e.g. the sharing violation once the patience
-  // has run out.
+  // Opens path for appending (and for reading its end), creating an ordinary file (permission
+  // bits 0644 where they exist) when there is none. While another appender or program holds the
+  // file for writing (or, on Windows, holds it without sharing it at all, as a spreadsheet program
+  // does), tries again with short pauses for up to kPatienceMs. On failure the appender stays
+  // closed and the error reads "open <path>: <reason>", e.g. the sharing violation once the
+  // patience has run out.
   Error open(const std::string& path);
 
   // Whether the last successful open created the file and found it still empty. Creating and

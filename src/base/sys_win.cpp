@@ -268,7 +268,11 @@ Error AppendFile::open(const std::string& path) {
       path_ = path;
       // Nobody else writes while this handle is open, so writing on from the end is appending.
       LARGE_INTEGER none{};
-      SetFilePointerEx(file, none, /*lpNewFilePointer=*/nullptr, FILE_END);
+      if (!SetFilePointerEx(file, none, /*lpNewFilePointer=*/nullptr, FILE_END)) {
+        const DWORD seekCode = GetLastError();
+        close();
+        return pathError("open", path, seekCode);
+      }
       // Wine decides "created" from a look-up of the name made before the file is created, so
       // two appenders that race can both be told they made it; the later one then finds the
       // first one's header already there. Windows decides in one step; the size costs nothing.
