@@ -128,10 +128,11 @@ void App::create() {
       start();
     } else if (id == ctl::kOpen) {
       const std::string path = trimmed(win::getText(folder));
-      // Opening a folder that is not there would show nothing; a failure here is left to the
-      // file browser to show.
-      (void)sys::makeFolders(path);
-      win::shellOpen(path);
+      if (Error err = readyFolder(path)) {
+        win::msgBox(w->Hwnd, err.text(), kCaption, MB_OK | MB_ICONERROR);
+      } else {
+        win::exploreFolder(path);
+      }
     } else if (id == ctl::kAbout) {
       win::msgBox(w->Hwnd, aboutText(), "About " KESTRANE_PRODUCT, MB_OK | MB_ICONINFORMATION);
     } else if (id == ctl::kExit) {

@@ -267,4 +267,12 @@ std::string defaultFolder() {
   return defaultFolderFor(sys::exeFolder(), sys::getEnv("USERPROFILE"));
 }
 
+Error readyFolder(const std::string& path) {
+  // Whatever stands in the way (a file, a missing drive) shows in the one message below.
+  (void)sys::makeFolders(path);
+  // Only a folder may be opened: handed to the shell, a program file of that name would run.
+  if (path.empty() || !sys::isFolder(path)) return Error("Not a folder: " + path);
+  return {};
+}
+
 }  // namespace kestrane

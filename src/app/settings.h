@@ -56,4 +56,10 @@ std::string defaultFolder();
 // The same for a given program folder (empty: unknown) and user profile folder.
 std::string defaultFolderFor(const std::string& exeFolder, const std::string& userProfile);
 
+// Makes path ready for "Open Reports Folder": creates the folder and its parents when missing
+// (a failure there is not reported as such), then gives no error when path names a folder, and
+// otherwise the error "Not a folder: <path>" (a file of that name, a folder that could not be
+// made, an empty path). Opens and starts nothing.
+Error readyFolder(const std::string& path);
+
 }  // namespace kestrane

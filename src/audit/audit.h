@@ -161,7 +161,9 @@ struct Audit {
   // The 22 texts of the audit's summary row, in column order (report/csv.cpp). Cannot fail.
   std::vector<std::string> CSVRow() const;
   // Appends the summary row to the file at path (UTF-8), writing the byte-order mark and the
-  // header first when the file does not exist yet. Returns the first error met (report/csv.cpp).
+  // header first when the file does not exist yet or is empty, and a CR LF first when the file
+  // does not end with a line end. Returns the first error met (report/csv.cpp); after a failed
+  // write the file is cut back to what it held before, so a row is whole or absent.
   Error AppendCSV(const std::string& path) const;
 };
 

@@ -26,6 +26,7 @@ constexpr std::string_view kKeyAlphabet = "BCDFGHJKMPQRTVWXY2346789";
 constexpr std::string_view kKeyMask = "XXXXX-XXXXX-XXXXX-XXXXX-";
 constexpr size_t kKeyLength = 29;  // five groups of five and four hyphens
 constexpr size_t kMaskedPrefix = kKeyMask.size();
+constexpr size_t kVisible = kKeyLength - kMaskedPrefix;  // the last group
 
 std::string statusName(const std::string& code) {
   const std::string& name = lookup(licenceStatus(), code);
@@ -44,15 +45,25 @@ size_t charLength(std::string_view text, size_t pos) {
 // with a byte count a description could turn a short key into a "long" one, and the cut could
 // fall inside a multi-byte character.
 std::string maskKey(const std::string& key) {
-  size_t pos = 0;
-  size_t chars = 0;
-  size_t cut = 0;
-  while (pos < key.size() && chars < kKeyLength) {
-    pos += charLength(key, pos);
-    if (++chars == kMaskedPrefix) cut = pos;
+  // Where each character starts, up to the key's length: enough to tell a key's form from a
+  // shorter text.
+  std::vector<size_t> starts;
+  for (size_t pos = 0; pos < key.size() && starts.size() < kKeyLength;
+       pos += charLength(key, pos)) {
+    starts.push_back(pos);
   }
-  if (chars < kKeyLength) return key;
-  return std::string(kKeyMask) + key.substr(cut);
+  if (starts.size() == kKeyLength) return std::string(kKeyMask) + key.substr(starts[kMaskedPrefix]);
+  // No key, nothing to hide; "XXXXX" would claim one.
+  if (key.empty()) return key;
+  // Any other form, such as a firmware key without hyphens, is a secret all the same: only the
+  // last five characters show, and a text of five or fewer shows none.
+  if (starts.size() <= kVisible) return std::string(kVisible, 'X');
+  const size_t shown = starts[starts.size() - kVisible];
+  std::string masked;
+  for (size_t pos = 0; pos < shown; pos += charLength(key, pos)) {
+    masked += key[pos] == '-' ? '-' : 'X';
+  }
+  return masked + key.substr(shown);
 }
 
 // The registry's bytes as the collector prints them, "164,0,0,...". Pieces that are not numbers

@@ -1,5 +1,8 @@
 #include "base/sys.h"
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <vector>
 
 namespace kestrane::sys {
@@ -20,6 +23,63 @@ Error makeFolders(const std::string& path) {
     }
   }
   return {};
+}
+
+namespace {
+
+struct RoomLimit {
+  std::mutex lock;
+  bool active = false;
+  std::string folder;
+  uint64_t room = 0;
+};
+
+RoomLimit& roomLimit() {
+  static RoomLimit limit;
+  return limit;
+}
+
+}  // namespace
+
+Error writeFileWhole(const std::string& path, std::string_view data) {
+  // A short name of its own: the report's name is long already, and a folder deep enough would
+  // put a longer one beyond what Windows opens. The process id and a count keep two writers
+  // apart.
+  static std::atomic<unsigned> count{0};
+  const std::string temporary =
+      joinPath(parentFolder(path),
+               "~kestrane-" + std::to_string(processId()) + "-" + std::to_string(count++) + ".tmp");
+  // Left behind by a dead process with the same id.
+  removeFile(temporary);
+  unsigned long code = writeNew(temporary, data);
+  if (code == 0) code = renameOver(temporary, path);
+  if (code == 0) return {};
+  removeFile(temporary);
+  // The temporary name means nothing to the reader; the file they asked for does.
+  return pathError("write", path, code);
+}
+
+void limitRoom(const std::string& folder, uint64_t room) {
+  RoomLimit& limit = roomLimit();
+  std::lock_guard<std::mutex> hold(limit.lock);
+  limit.active = true;
+  limit.folder = joinPath(folder, "");
+  limit.room = room;
+}
+
+void unlimitRoom() {
+  RoomLimit& limit = roomLimit();
+  std::lock_guard<std::mutex> hold(limit.lock);
+  limit.active = false;
+}
+
+size_t roomFor(const std::string& path, size_t wanted) {
+  RoomLimit& limit = roomLimit();
+  std::lock_guard<std::mutex> hold(limit.lock);
+  if (!limit.active || !path.starts_with(limit.folder)) return wanted;
+  const size_t granted = static_cast<size_t>(std::min<uint64_t>(wanted, limit.room));
+  limit.room -= granted;
+  return granted;
 }
 
 }  // namespace kestrane::sys

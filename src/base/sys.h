@@ -41,6 +41,19 @@ Error readFile(const std::string& path, std::string& data);
 // and the error reads "rename <from> <to>: <reason>".
 Error replaceFile(const std::string& from, const std::string& to);
 
+// Writes data to path whole or not at all: into a temporary file of its own in path's folder,
+// which is flushed to the disk and only then renamed over path. On failure (a full disk, no
+// rights, ...) the temporary file is removed, whatever was at path before stays as it was, and
+// the error reads "write <path>: <reason>".
+Error writeFileWhole(const std::string& path, std::string_view data);
+
+// The pieces writeFileWhole is made of; each returns 0 or the system's error code. writeNew
+// creates a file that is not there yet, writes data and flushes it to the disk; on failure the
+// file may be left, partly written. renameOver is replaceFile's rename, written through to the
+// disk before it returns.
+unsigned long writeNew(const std::string& path, std::string_view data);
+unsigned long renameOver(const std::string& from, const std::string& to);
+
 // The folder of the running program's executable file; empty when the system cannot tell.
 std::string exeFolder();
 
@@ -91,12 +104,12 @@ class AppendFile {
 
   AppendFile() = default;
 
-  // Opens path write-only for appending, creating an ordinary file (permission bits 0644 where
-  // they exist) when there is none. While another appender or program holds the file for
-  // writing (or, on Windows, holds it without sharing it at all, as a spreadsheet program does),
-  // tries again with short pauses for up to kPatienceMs. On failure the appender stays closed
-  // and the error reads "open <path>: <reason>", e.g. the sharing violation once the patience
-  // has run out.
+  // Opens path for appending (and for reading its end), creating an ordinary file (permission
+  // bits 0644 where they exist) when there is none. While another appender or program holds the
+  // file for writing (or, on Windows, holds it without sharing it at all, as a spreadsheet program
+  // does), tries again with short pauses for up to kPatienceMs. On failure the appender stays
+  // closed and the error reads "open <path>: <reason>", e.g. the sharing violation once the
+  // patience has run out.
   Error open(const std::string& path);
 
   // Whether the last successful open created the file and found it still empty. Creating and
@@ -108,6 +121,15 @@ class AppendFile {
   // <reason>" and part of data may already be in the file.
   Error write(std::string_view data);
 
+  // The file's length now and its last byte ('\0' when it is empty), as this appender holds it:
+  // no other appender can change them until it closes. On failure the error reads "read <path>:
+  // <reason>".
+  Error end(uint64_t& size, char& last);
+
+  // Cuts the file back to size bytes, taking back what this appender wrote after size. On
+  // failure the error reads "truncate <path>: <reason>".
+  Error cut(uint64_t size);
+
   void close() { file_.reset(); }
   bool isOpen() const { return file_.valid(); }
 
@@ -116,6 +138,17 @@ class AppendFile {
   std::string path_;
   bool created_ = false;
 };
+
+// A test seam: the folder (and everything in it) behaves as on a disk with room for only `room`
+// more bytes in all. The file writes above that target it (writeFile, writeNew, AppendFile)
+// write what fits and then fail as on a full disk. limitRoom replaces an earlier limit;
+// unlimitRoom lifts it.
+void limitRoom(const std::string& folder, uint64_t room);
+void unlimitRoom();
+
+// How many of the wanted bytes fit at path now; the writes above call it before each write and
+// use up what it grants. wanted itself while no limit applies to path.
+size_t roomFor(const std::string& path, size_t wanted);
 
 // The system's own text for an error code (GetLastError's through FormatMessageW on Windows,
 // errno's through strerror elsewhere), without a trailing line break.

@@ -42,20 +42,49 @@ std::string tempFolder() {
 
 unsigned long processId() { return static_cast<unsigned long>(getpid()); }
 
-Error writeFile(const std::string& path, std::string_view data) {
-  UniqueFd file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (!file) return pathError("write", path, errno);
+namespace {
+
+// Writes all of data to fd at its position (at the end for O_APPEND); 0 or the error code.
+int writeAll(int fd, const std::string& path, std::string_view data) {
   while (!data.empty()) {
-    ssize_t written = write(file.get(), data.data(), data.size());
+    const size_t room = roomFor(path, data.size());
+    if (room == 0) return ENOSPC;
+    const ssize_t written = ::write(fd, data.data(), room);
     if (written < 0) {
       if (errno == EINTR) continue;
-      return pathError("write", path, errno);
+      return errno;
     }
     data.remove_prefix(static_cast<size_t>(written));
   }
+  return 0;
+}
+
+// Writes data into a file opened with flags, then closes it; 0 or the error code.
+int writeAndClose(const std::string& path, int flags, std::string_view data, bool sync) {
+  UniqueFd file(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0644));
+  if (!file) return errno;
+  if (const int code = writeAll(file.get(), path, data)) return code;
+  if (sync && fsync(file.get()) != 0) return errno;
   // Some file systems report a failed write-back only here.
-  if (::close(file.release()) != 0) return pathError("write", path, errno);
+  if (::close(file.release()) != 0) return errno;
+  return 0;
+}
+
+}  // namespace
+
+Error writeFile(const std::string& path, std::string_view data) {
+  if (const int code = writeAndClose(path, O_TRUNC, data, /*sync=*/false)) {
+    return pathError("write", path, code);
+  }
   return {};
+}
+
+unsigned long writeNew(const std::string& path, std::string_view data) {
+  return static_cast<unsigned long>(writeAndClose(path, O_EXCL, data, /*sync=*/true));
+}
+
+unsigned long renameOver(const std::string& from, const std::string& to) {
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : static_cast<unsigned long>(errno);
 }
 
 Error readFile(const std::string& path, std::string& data) {
@@ -82,8 +111,7 @@ Error readFile(const std::string& path, std::string& data) {
 }
 
 Error replaceFile(const std::string& from, const std::string& to) {
-  if (rename(from.c_str(), to.c_str()) != 0) {
-    const int code = errno;
+  if (const unsigned long code = renameOver(from, to)) {
     return Error("rename " + from + " " + to + ": " + errorText(code));
   }
   return {};
@@ -184,7 +212,7 @@ int createLocked(const std::string& path, UniqueFd& file) {
   // replaces a file that another appender put there first.
   const std::string draft = path + "." + std::to_string(getpid()) + "-" + std::to_string(drafts++);
   unlink(draft.c_str());  // left behind by a dead process with the same id
-  UniqueFd fresh(::open(draft.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  UniqueFd fresh(::open(draft.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   if (!fresh) return errno;
   flock(fresh.get(), LOCK_EX | LOCK_NB);
   const int linked = link(draft.c_str(), path.c_str());
@@ -196,7 +224,7 @@ int createLocked(const std::string& path, UniqueFd& file) {
   }
   if (code == EEXIST) return EEXIST;
   // A file system without hard links: created in place, locked a moment later.
-  file.reset(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  file.reset(::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   if (!file) return errno;
   lockAlone(file.get());
   return 0;
@@ -210,7 +238,8 @@ Error AppendFile::open(const std::string& path) {
   UniqueFd file;
   // The file can come and go between the tries (removed by hand): a few rounds settle it.
   for (int round = 0; round < 100; ++round) {
-    file.reset(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    // Read as well as written: the append looks at the last byte and may cut a failed row off.
+    file.reset(::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC));
     if (file) {
       if (const int code = lockAlone(file.get())) return pathError("open", path, code);
       break;
@@ -231,13 +260,30 @@ Error AppendFile::open(const std::string& path) {
 
 Error AppendFile::write(std::string_view data) {
   if (!isOpen()) return pathError("write", path_, EBADF);
-  while (!data.empty()) {
-    const ssize_t written = ::write(static_cast<int>(file_.get()), data.data(), data.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return pathError("write", path_, errno);
-    }
-    data.remove_prefix(static_cast<size_t>(written));
+  if (const int code = writeAll(static_cast<int>(file_.get()), path_, data)) {
+    return pathError("write", path_, code);
+  }
+  return {};
+}
+
+Error AppendFile::end(uint64_t& size, char& last) {
+  const int fd = static_cast<int>(file_.get());
+  struct stat info;
+  if (fstat(fd, &info) != 0) return pathError("read", path_, errno);
+  size = static_cast<uint64_t>(info.st_size);
+  last = '\0';
+  if (size == 0) return {};
+  ssize_t got;
+  do {
+    got = pread(fd, &last, 1, info.st_size - 1);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return pathError("read", path_, errno);
+  return {};
+}
+
+Error AppendFile::cut(uint64_t size) {
+  while (ftruncate(static_cast<int>(file_.get()), static_cast<off_t>(size)) != 0) {
+    if (errno != EINTR) return pathError("truncate", path_, errno);
   }
   return {};
 }

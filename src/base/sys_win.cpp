@@ -81,24 +81,54 @@ std::string tempFolder() {
 
 unsigned long processId() { return GetCurrentProcessId(); }
 
-Error writeFile(const std::string& path, std::string_view data) {
-  WinHandle file(CreateFileW(widen(path).c_str(), GENERIC_WRITE, /*dwShareMode=*/0,
-                             /*lpSecurityAttributes=*/nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                             /*hTemplateFile=*/nullptr));
-  if (!file) {
-    const DWORD code = GetLastError();
-    return pathError("write", path, code);
-  }
+namespace {
+
+// Writes all of data to file at its position; 0 or the error code.
+DWORD writeAll(HANDLE file, const std::string& path, std::string_view data) {
   while (!data.empty()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size(), 1u << 30));
+    const DWORD chunk = static_cast<DWORD>(roomFor(path, std::min<size_t>(data.size(), 1u << 30)));
+    if (chunk == 0) return ERROR_DISK_FULL;
     DWORD written = 0;
-    if (!WriteFile(file.get(), data.data(), chunk, &written, /*lpOverlapped=*/nullptr)) {
-      const DWORD code = GetLastError();
-      return pathError("write", path, code);
+    if (!WriteFile(file, data.data(), chunk, &written, /*lpOverlapped=*/nullptr)) {
+      return GetLastError();
     }
     data.remove_prefix(written);
   }
+  return 0;
+}
+
+// Writes data into a file made with disposition, then closes it; 0 or the error code.
+DWORD writeAndClose(const std::string& path, DWORD disposition, std::string_view data, bool flush) {
+  WinHandle file(CreateFileW(widen(path).c_str(), GENERIC_WRITE, /*dwShareMode=*/0,
+                             /*lpSecurityAttributes=*/nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
+                             /*hTemplateFile=*/nullptr));
+  if (!file) return GetLastError();
+  if (const DWORD code = writeAll(file.get(), path, data)) return code;
+  if (flush && !FlushFileBuffers(file.get())) return GetLastError();
+  return 0;
+}
+
+}  // namespace
+
+Error writeFile(const std::string& path, std::string_view data) {
+  if (const DWORD code = writeAndClose(path, CREATE_ALWAYS, data, /*flush=*/false)) {
+    return pathError("write", path, code);
+  }
   return {};
+}
+
+unsigned long writeNew(const std::string& path, std::string_view data) {
+  return writeAndClose(path, CREATE_NEW, data, /*flush=*/true);
+}
+
+unsigned long renameOver(const std::string& from, const std::string& to) {
+  // Write-through: the call returns only once the new name is on the disk, so a power cut
+  // right after leaves the old file or the new one, not neither.
+  if (MoveFileExW(widen(from).c_str(), widen(to).c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return 0;
+  }
+  return GetLastError();
 }
 
 Error readFile(const std::string& path, std::string& data) {
@@ -132,8 +162,7 @@ Error readFile(const std::string& path, std::string& data) {
 }
 
 Error replaceFile(const std::string& from, const std::string& to) {
-  if (!MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    const DWORD code = GetLastError();
+  if (const unsigned long code = renameOver(from, to)) {
     return Error("rename " + from + " " + to + ": " + errorText(code));
   }
   return {};
@@ -225,18 +254,25 @@ Error AppendFile::open(const std::string& path) {
   std::minstd_rand random(GetCurrentProcessId() ^ static_cast<DWORD>(start));
   DWORD pause = 4;
   while (true) {
-    // FILE_APPEND_DATA without FILE_WRITE_DATA makes every write go to the end of the file, like
-    // O_APPEND. Sharing only reading keeps every other writer out until this handle is closed, so
-    // a row written in several pieces stays whole; a viewer may still read meanwhile. OPEN_ALWAYS
+    // Sharing only reading keeps every other writer out until this handle is closed, so a row
+    // written in several pieces stays whole; a viewer may still read meanwhile. OPEN_ALWAYS
     // creates the file and takes hold of it in one step: nobody can slip a row in ahead of the
-    // creator's header.
-    HANDLE file = CreateFileW(wide.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ,
+    // creator's header. Reading and writing anywhere, not only appending: the append looks at
+    // the last byte and may cut a failed row off again (SetEndOfFile needs FILE_WRITE_DATA).
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                               /*lpSecurityAttributes=*/nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               /*hTemplateFile=*/nullptr);
     const DWORD code = GetLastError();
     if (file != INVALID_HANDLE_VALUE) {
       file_.reset(reinterpret_cast<intptr_t>(file));
       path_ = path;
+      // Nobody else writes while this handle is open, so writing on from the end is appending.
+      LARGE_INTEGER none{};
+      if (!SetFilePointerEx(file, none, /*lpNewFilePointer=*/nullptr, FILE_END)) {
+        const DWORD seekCode = GetLastError();
+        close();
+        return pathError("open", path, seekCode);
+      }
       // Wine decides "created" from a look-up of the name made before the file is created, so
       // two appenders that race can both be told they made it; the later one then finds the
       // first one's header already there. Windows decides in one step; the size costs nothing.
@@ -255,15 +291,43 @@ Error AppendFile::open(const std::string& path) {
 
 Error AppendFile::write(std::string_view data) {
   if (!isOpen()) return pathError("write", path_, ERROR_INVALID_HANDLE);
-  while (!data.empty()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size(), 1u << 30));
-    DWORD written = 0;
-    if (!WriteFile(reinterpret_cast<HANDLE>(file_.get()), data.data(), chunk, &written,
-                   /*lpOverlapped=*/nullptr)) {
-      const DWORD code = GetLastError();
-      return pathError("write", path_, code);
-    }
-    data.remove_prefix(written);
+  if (const DWORD code = writeAll(reinterpret_cast<HANDLE>(file_.get()), path_, data)) {
+    return pathError("write", path_, code);
+  }
+  return {};
+}
+
+Error AppendFile::end(uint64_t& size, char& last) {
+  const HANDLE file = reinterpret_cast<HANDLE>(file_.get());
+  LARGE_INTEGER length{};
+  if (!GetFileSizeEx(file, &length)) {
+    const DWORD code = GetLastError();
+    return pathError("read", path_, code);
+  }
+  size = static_cast<uint64_t>(length.QuadPart);
+  last = '\0';
+  if (size == 0) return {};
+  // Read at an offset of its own; the file position then lies just past it, at the end, where
+  // the next write belongs.
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(size - 1);
+  at.OffsetHigh = static_cast<DWORD>((size - 1) >> 32);
+  DWORD got = 0;
+  if (!ReadFile(file, &last, 1, &got, &at)) {
+    const DWORD code = GetLastError();
+    return pathError("read", path_, code);
+  }
+  return {};
+}
+
+Error AppendFile::cut(uint64_t size) {
+  const HANDLE file = reinterpret_cast<HANDLE>(file_.get());
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(size);
+  if (!SetFilePointerEx(file, at, /*lpNewFilePointer=*/nullptr, FILE_BEGIN) ||
+      !SetEndOfFile(file)) {
+    const DWORD code = GetLastError();
+    return pathError("truncate", path_, code);
   }
   return {};
 }

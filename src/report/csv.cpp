@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -152,24 +153,33 @@ std::vector<std::string> Audit::CSVRow() const {
 Error Audit::AppendCSV(const std::string& path) const {
   // Technicians run audits from a logon script on every computer of a site, all into one
   // summary on a network share. The file is held by this append alone until it is closed, so
-  // rows from elsewhere wait their turn instead of tearing this one; and only the open that
-  // created the file writes the mark and the header, so of many audits that find no summary
-  // at once exactly one does. An existing file, even an empty one, is only ever appended to.
+  // rows from elsewhere wait their turn instead of tearing this one, and what the append finds
+  // at the end of the file stays true while it writes.
   sys::AppendFile file;
   if (Error err = file.open(path)) return err;
-  const bool fresh = file.created();
+  uint64_t size = 0;
+  char last = '\0';
+  if (Error err = file.end(size, last)) return err;
 
-  if (fresh) {
-    // Straight to the file, ahead of the buffer. Its result is not looked at: a file that takes
-    // no bytes fails the header's write too, and that error is returned.
-    file.write("\xEF\xBB\xBF");
-  }
   BufferedWriter out(file);
-  if (fresh) writeRecord(out, kHeader);
+  if (size == 0) {
+    // Also a file left empty by an append that failed: without the mark and the header, Excel
+    // would read every later row in the wrong code page.
+    out.write("\xEF\xBB\xBF");
+    writeRecord(out, kHeader);
+  } else if (last != '\n') {
+    // A row cut short by an older program, or a file saved by hand without a final line end:
+    // this row must not be glued onto it.
+    out.write("\r\n");
+  }
   std::vector<std::string> row = CSVRow();
   for (std::string& cell : row) guardFormula(cell);
   writeRecord(out, row);
-  return out.flush();
+  Error err = out.flush();
+  // A row is whole or absent: part of one would merge with the next audit's. Should the cut
+  // fail too, the write's error is the one worth reading.
+  if (err) (void)file.cut(size);
+  return err;
 }
 
 }  // namespace kestrane

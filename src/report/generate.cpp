@@ -75,7 +75,9 @@ Error Generate(Audit& audit, const std::string& folder, const Progress& progress
   if (!audit.Customer.empty()) name = SafeName(audit.Customer) + " - " + name;
   const std::string path =
       sys::joinPath(folder, "Audit - " + name + " - " + datePart(audit.Date) + ".html");
-  if (Error err = sys::writeFile(path, audit.HTML())) return err;
+  // Whole or not at all: a full disk must neither leave half a page behind nor spoil an earlier
+  // report of the same name.
+  if (Error err = sys::writeFileWhole(path, audit.HTML())) return err;
 
   // The report stands even when the summary is held open elsewhere; the caller decides whether
   // to say so.

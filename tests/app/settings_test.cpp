@@ -543,5 +543,35 @@ TEST(DefaultFolder, BesideThisTestProgram) {
   EXPECT_EQ(entries(exe), before);
 }
 
+// What "Open Reports Folder" does with the folder box's text. Once, a path naming a program
+// was handed to the shell as it was, and the program ran.
+TEST(ReadyFolder, OpensFoldersOnly) {
+  ScratchFolder scratch("kestrane-ready-folder-test");
+  const std::string program = scratch / "setup.exe";
+  ASSERT_FALSE(sys::writeFile(program, "MZ"));
+  const std::string s(1, sys::kPathSeparator);
+  struct Case {
+    const char* name;
+    std::string path;
+    bool folder;  // a folder there afterwards, to be opened
+  } cases[] = {
+      {"an existing folder", scratch.path(), true},
+      {"a missing folder, made", scratch / ("New" + s + "Reports D"), true},
+      {"a program file", program, false},
+      {"below a file", program + s + "Reports", false},
+      {"empty", "", false},
+  };
+  for (const Case& c : cases) {
+    Error err = readyFolder(c.path);
+    if (c.folder) {
+      EXPECT_FALSE(err) << c.name << ": " << err.text();
+    } else {
+      EXPECT_EQ(err.text(), "Not a folder: " + c.path) << c.name;
+    }
+    EXPECT_EQ(sys::isFolder(c.path), c.folder) << c.name;
+  }
+  EXPECT_EQ(test::readFile(program), "MZ");
+}
+
 }  // namespace
 }  // namespace kestrane

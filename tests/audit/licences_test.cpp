@@ -367,23 +367,22 @@ TEST(ProductKeySection, OemKeyAndMask) {
        "Key=NPPR9-FWDCX-D2C8J-H872K-2YT43\nDesc=[4.0] Professional OEM:DM", true,
        "NPPR9-FWDCX-D2C8J-H872K-2YT43 ([4.0] Professional OEM:DM)"},
       {"full", "Key=NPPR9-FWDCX-D2C8J-H872K-2YT43", true, "NPPR9-FWDCX-D2C8J-H872K-2YT43"},
-      {"28 characters", "Key=NPPR9-FWDCX-D2C8J-H872K-2YT4", false, "NPPR9-FWDCX-D2C8J-H872K-2YT4"},
+      // Shorter texts were once printed in full.
+      {"28 characters", "Key=NPPR9-FWDCX-D2C8J-H872K-2YT4", false, "XXXXX-XXXXX-XXXXX-XXXXX-2YT4"},
       {"description without key", "Desc=Professional", false, ""},
-      {"blank description", "Key=ABCDE\nDesc=\xC2\xA0", false, "ABCDE"},
+      {"blank description", "Key=ABCDE\nDesc=\xC2\xA0", true, "ABCDE"},
       {"key and description trimmed",
        "Key=\xE3\x80\x80"
        "ABCDE\xC2\xA0\nDesc=\xC2\xA0Pro",
-       false, "ABCDE (Pro)"},
+       true, "ABCDE (Pro)"},
       // The whole text counts, so a description can make a short key long enough.
       {"short key, long description", "Key=ABCDE\nDesc=Professional OEM:DM channel", false,
        "XXXXX-XXXXX-XXXXX-XXXXX-DM channel)"},
-      // 29 bytes but 22 characters: not masked.
+      // 34 bytes but 21 characters: masked as a short text, the last five characters whole.
       {"description counted in characters",
        "Key=ABCDE\nDesc=\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
        "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
-       false,
-       "ABCDE (\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
-       "\xC3\xA9\xC3\xA9\xC3\xA9)"},
+       false, "XXXXXXXXXXXXXXXX\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9)"},
       // Character 24 onwards is kept whole, where byte 24 is inside the first "€".
       {"cut between characters",
        "Key=ABCDE\nDesc=0123456789012345\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"
@@ -406,6 +405,43 @@ TEST(ProductKeySection, OemKeyAndMask) {
   for (const auto& c : cases) {
     const std::string text = c.oa3.empty() ? "" : "@@oa3\n" + c.oa3 + "\n";
     EXPECT_EQ(keysOf(text, c.fullKey).OEMKey, c.want) << c.name;
+  }
+}
+
+// Every form of key text a firmware may hold, masked and in full. Shorter texts than the key's
+// 29 characters were once printed in full when masked.
+TEST(ProductKeySection, MaskFailsClosed) {
+  const std::string key = "NPPR9-FWDCX-D2C8J-H872K-2YT43";
+  std::string thousand;
+  while (thousand.size() < 1000) thousand += "ABCDE-";
+  thousand.resize(1000);
+  struct Case {
+    const char* name;
+    std::string oa3;
+    std::string masked;
+    std::string full;
+  } cases[] = {
+      {"29 characters", "Key=" + key, "XXXXX-XXXXX-XXXXX-XXXXX-2YT43", key},
+      {"29 plus description", "Key=" + key + "\nDesc=[4.0] Professional OEM:DM",
+       "XXXXX-XXXXX-XXXXX-XXXXX-2YT43 ([4.0] Professional OEM:DM)",
+       key + " ([4.0] Professional OEM:DM)"},
+      {"25 without dashes", "Key=NPPR9FWDCXD2C8JH872K2YT43", "XXXXXXXXXXXXXXXXXXXX2YT43",
+       "NPPR9FWDCXD2C8JH872K2YT43"},
+      {"23", "Key=NPPR9-FWDCX-D2C8J-H872K", "XXXXX-XXXXX-XXXXX-H872K", "NPPR9-FWDCX-D2C8J-H872K"},
+      {"six", "Key=2YT43Q", "XYT43Q", "2YT43Q"},
+      {"5", "Key=2YT43", "XXXXX", "2YT43"},
+      {"4", "Key=YT43", "XXXXX", "YT43"},
+      {"1", "Key=3", "XXXXX", "3"},
+      {"empty", "Key=", "", ""},
+      {"a dash among the last five stays as it is", "Key=ABCDEFG-H872K-2YT", "XXXXXXX-XXXXK-2YT",
+       "ABCDEFG-H872K-2YT"},
+      {"1,000 characters", "Key=" + thousand, "XXXXX-XXXXX-XXXXX-XXXXX-" + thousand.substr(24),
+       thousand},
+  };
+  for (const Case& c : cases) {
+    const std::string text = "@@oa3\n" + c.oa3 + "\n";
+    EXPECT_EQ(keysOf(text, false).OEMKey, c.masked) << c.name << ", masked";
+    EXPECT_EQ(keysOf(text, true).OEMKey, c.full) << c.name << ", in full";
   }
 }
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "collect/standin.h"
 
 namespace kestrane {
@@ -80,6 +85,79 @@ TEST(SysWriteFile, FailureNamesOperationPathAndReason) {
   Error err = sys::writeFile(path, "x");
   // ENOENT natively; ERROR_PATH_NOT_FOUND (3) on Windows.
   EXPECT_EQ(err.text(), "write " + path + ": " + sys::errorText(test::onWindows() ? 3 : 2));
+}
+
+std::vector<std::string> entriesOf(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(test::fsPath(folder))) {
+    const std::u8string name = entry.path().filename().u8string();
+    names.emplace_back(name.begin(), name.end());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(SysWriteFileWhole, WritesAndReplacesLeavingNothingElse) {
+  ScratchFolder scratch("kestrane-sys-test");
+  const std::string path = scratch / "Audit - B\xC3\xBCro.html";
+  ASSERT_FALSE(sys::writeFileWhole(path, "a much longer text that must be cut away"));
+  const std::string bytes("\xEF\xBB\xBFline\r\nnul\0byte\n", 18);
+  ASSERT_FALSE(sys::writeFileWhole(path, bytes));
+  EXPECT_EQ(test::readFile(path), bytes);
+  EXPECT_EQ(entriesOf(scratch.path()), std::vector<std::string>{"Audit - B\xC3\xBCro.html"});
+}
+
+// A disk that fills up part-way through the page: once, a half-written page stayed behind and a
+// good earlier report of the same name was lost.
+TEST(SysWriteFileWhole, FullDiskLeavesTheEarlierFileAndNoOther) {
+  ScratchFolder scratch("kestrane-sys-test");
+  const std::string page(10000, 'p');
+  struct Case {
+    const char* name;
+    bool earlier;  // a file of that name is there before
+    uint64_t room;
+  } cases[] = {
+      {"no room at all", true, 0},
+      {"room for one byte", true, 1},
+      {"room for all but the last byte", true, page.size() - 1},
+      {"no earlier file", false, 4096},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = scratch / "report.html";
+    sys::removeFile(path);
+    if (c.earlier) {
+      ASSERT_FALSE(sys::writeFile(path, "the earlier report"));
+    }
+    Error err;
+    {
+      test::SmallDisk disk(scratch.path(), c.room);
+      err = sys::writeFileWhole(path, page);
+    }
+    EXPECT_EQ(err.text(), "write " + path + ": " + sys::errorText(test::diskFullCode()));
+    if (c.earlier) {
+      EXPECT_EQ(test::readFile(path), "the earlier report");
+      EXPECT_EQ(entriesOf(scratch.path()), std::vector<std::string>{"report.html"});
+    } else {
+      EXPECT_EQ(entriesOf(scratch.path()), std::vector<std::string>{});
+    }
+  }
+  // Room for exactly the page is enough.
+  const std::string path = scratch / "report.html";
+  test::SmallDisk disk(scratch.path(), page.size());
+  EXPECT_FALSE(sys::writeFileWhole(path, page));
+  EXPECT_EQ(test::readFile(path), page);
+}
+
+TEST(SysWriteFileWhole, FolderInTheWayStaysAndNoTemporaryFileIsLeft) {
+  ScratchFolder scratch("kestrane-sys-test");
+  const std::string path = scratch / "report.html";
+  test::makeFolder(path);
+  Error err = sys::writeFileWhole(path, "page");
+  EXPECT_TRUE(err);
+  EXPECT_EQ(err.text().rfind("write " + path + ": ", 0), 0u) << err.text();
+  EXPECT_TRUE(sys::isFolder(path));
+  EXPECT_EQ(entriesOf(scratch.path()), std::vector<std::string>{"report.html"});
 }
 
 TEST(SysExists, AnyEntry) {

@@ -104,6 +104,18 @@ class ScratchFolder {
   std::string path_;
 };
 
+// The folder as on a disk that has room for only `room` more bytes, while this lives.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& folder, uint64_t room) { sys::limitRoom(folder, room); }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  ~SmallDisk() { sys::unlimitRoom(); }
+};
+
+// The system's error code for a full disk: ENOSPC, ERROR_DISK_FULL.
+inline unsigned long diskFullCode() { return onWindows() ? 112 : 28; }
+
 inline void makeFolder(const std::string& path) {
   std::filesystem::create_directories(fsPath(path));
 }

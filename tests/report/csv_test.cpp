@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -119,20 +120,73 @@ TEST_F(AppendCSVTest, NewFileThenSecondAppendMatchTheGoldenFile) {
   EXPECT_EQ(append(hostile()), golden);
 }
 
-TEST_F(AppendCSVTest, ExistingEmptyFileGetsTheRowAlone) {
-  const Audit audit = laptop();
-  const std::string row = rowOf(audit);
-  ASSERT_FALSE(sys::writeFile(path_, ""));
-  EXPECT_EQ(append(audit), row);
-}
-
-TEST_F(AppendCSVTest, ExistingFileIsNeverRewritten) {
-  // Whatever is there, even without a header or a final line end, stays as it is.
-  ASSERT_FALSE(sys::writeFile(path_, "kept as it is"));
+// What a file holds before one append, and what it holds after. Kept from when they went wrong:
+// an empty file (left by an append that failed) never got its header, and a row was glued onto
+// a last line without a line end.
+TEST_F(AppendCSVTest, StartingFiles) {
   const Audit audit = hostile();
   const std::string row = rowOf(audit);
-  ASSERT_FALSE(sys::writeFile(path_, "kept as it is"));
-  EXPECT_EQ(append(audit), "kept as it is" + row);
+  const std::string start = std::string(kBOM) + kHeader;
+  const std::string torn = start + row.substr(0, 96);
+  struct Case {
+    const char* name;
+    std::optional<std::string> before;  // none: no file
+    std::string after;
+  } cases[] = {
+      {"missing", std::nullopt, start + row},
+      {"empty", "", start + row},
+      {"ends with CR LF", start + row, start + row + row},
+      {"ends with a lone LF", "saved elsewhere\n", "saved elsewhere\n" + row},
+      {"ends without a line end", "kept as it is", "kept as it is\r\n" + row},
+      {"ends with a lone CR", "kept as it is\r", "kept as it is\r\r\n" + row},
+      {"holds a torn row from a failed append", torn, torn + "\r\n" + row},
+  };
+  for (const Case& c : cases) {
+    sys::removeFile(path_);
+    if (c.before) {
+      ASSERT_FALSE(sys::writeFile(path_, *c.before));
+    }
+    EXPECT_EQ(append(audit), c.after) << "case: " << c.name;
+  }
+}
+
+// A disk that fills up during the append: once, the part of the row that fitted stayed, and the
+// next audit's row was glued onto it.
+TEST_F(AppendCSVTest, AppendThatFailsPartWayLeavesTheFileAsItWas) {
+  Audit audit = hostile();
+  // Longer than the writer's buffer, so that the row reaches the file in several writes.
+  audit.Warn.push_back(std::string(5000, 'w'));
+  const std::string row = rowOf(audit);
+  const std::string start = std::string(kBOM) + kHeader;
+  const std::string expectedError = "write " + path_ + ": " + sys::errorText(test::diskFullCode());
+  struct Case {
+    const char* name;
+    std::optional<std::string> before;
+    uint64_t room;
+  } cases[] = {
+      {"no room at all", start + row, 0},
+      {"room for one byte", start + row, 1},
+      {"room for the line end in front only", "kept as it is", 2},
+      {"room for the first buffer", start + row, 4096},
+      {"room for all but the last byte", start + row, row.size() - 1},
+      {"a new file: mark and header only", std::nullopt, start.size()},
+      {"a new file: part of the mark", std::nullopt, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sys::removeFile(path_);
+    if (c.before) {
+      ASSERT_FALSE(sys::writeFile(path_, *c.before));
+    }
+    {
+      test::SmallDisk disk(scratch_.path(), c.room);
+      EXPECT_EQ(audit.AppendCSV(path_).text(), expectedError);
+    }
+    // A file that was not there stays empty; the next append gives it its header.
+    EXPECT_EQ(test::readFile(path_), c.before.value_or(""));
+    EXPECT_EQ(append(audit),
+              c.before ? *c.before + (c.before->ends_with('\n') ? "" : "\r\n") + row : start + row);
+  }
 }
 
 TEST_F(AppendCSVTest, EmptyAuditGivesEmptyCellsAndTheHelpersDashes) {

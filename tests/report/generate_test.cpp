@@ -311,6 +311,42 @@ TEST_F(GenerateTest, SummaryThatCannotBeAppendedDoesNotFailTheAudit) {
   EXPECT_TRUE(sys::exists(generate(again, reports_)));
 }
 
+// A report folder on a disk that fills up while the page is written: once, half a page stayed
+// behind under the report's name, replacing a good report of the same minute.
+TEST_F(GenerateTest, FullReportFolderLeavesNoReportAndKeepsTheEarlierOne) {
+  Audit first;
+  const std::string earlier = generate(first, reports_);
+  // The audit below may fall into the next minute; an earlier report waits under either name.
+  Audit later = first;
+  later.Date = DateTime::fromUnix(first.Date.unixSeconds() + 60);
+  const std::string next =
+      sys::joinPath(reports_, "Audit - HALDEN-LT07 - " + datePart(later) + ".html");
+  ASSERT_FALSE(sys::writeFile(next, "the report of the next minute"));
+  const std::string page = test::readFile(earlier);
+  const std::set<std::string> before = entriesOf(reports_);
+  const std::string summary = test::readFile(sys::joinPath(reports_, kSummary));
+
+  for (uint64_t room : {uint64_t{0}, uint64_t{4096}, uint64_t{page.size() / 2}}) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    Audit audit;
+    std::string path = "stale";
+    Error err;
+    {
+      test::SmallDisk disk(reports_, room);
+      err = Generate(audit, reports_, nullptr, path);
+    }
+    const std::string name =
+        sys::joinPath(reports_, "Audit - HALDEN-LT07 - " + datePart(audit) + ".html");
+    EXPECT_EQ(err.text(), "write " + name + ": " + sys::errorText(test::diskFullCode()));
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(entriesOf(reports_), before);
+    // Not printed when it differs: the page is long.
+    EXPECT_TRUE(test::readFile(earlier) == page) << "the earlier report changed";
+    EXPECT_EQ(test::readFile(next), "the report of the next minute");
+    EXPECT_EQ(test::readFile(sys::joinPath(reports_, kSummary)), summary);
+  }
+}
+
 TEST_F(GenerateTest, TwoRunsAppendTwoRowsUnderOneHeader) {
   Audit first;
   first.Customer = "Acme Traders";

@@ -337,6 +337,11 @@ void shellOpen(std::string_view path, std::string_view params) {
                 /*lpDirectory=*/nullptr, SW_SHOWNORMAL);
 }
 
+void exploreFolder(std::string_view path) {
+  ShellExecuteW(/*hwnd=*/nullptr, L"explore", u16(path).c_str(), /*lpParameters=*/nullptr,
+                /*lpDirectory=*/nullptr, SW_SHOWNORMAL);
+}
+
 std::string browseFolder(HWND owner, std::string_view title) {
   // The chooser's new dialog style needs an apartment; one the thread already has is kept.
   CoInitializeEx(/*pvReserved=*/nullptr, COINIT_APARTMENTTHREADED);

@@ -176,6 +176,10 @@ int msgBox(HWND owner, std::string_view text, std::string_view caption, UINT fla
 // Opens a file or folder with its associated program; a failure goes unnoticed.
 void shellOpen(std::string_view path, std::string_view params = {});
 
+// Opens a folder in the file browser with the "explore" verb, which only folders and drives
+// have: a file at path is not started. A failure goes unnoticed.
+void exploreFolder(std::string_view path);
+
 // The system's folder chooser; returns the chosen folder, or "" when the user cancelled or the
 // chosen item has no file-system path. Initialises COM on the calling thread (apartment).
 std::string browseFolder(HWND owner, std::string_view title);
