@@ -271,6 +271,8 @@ Cfg loadCfgFrom(const std::string& path, const std::string& legacyPath) {
   return loadFirst({&path, &legacyPath});
 }
 
+Cfg loadCfg() { return loadCfgFrom(cfgFile("Kestrane"), cfgFile("OrvantaKestrane")); }
+
 std::string relativeFolder(const std::string& folder, const std::string& base) {
   if (rootLength(folder) == 0 || !sameName(rootOf(folder), rootOf(base))) return folder;
   const std::vector<std::string> to = segments(folder);
@@ -373,8 +375,6 @@ Cfg loadCfgFor(const std::string& exeFolder) {
   cfg.Folder = resolvedFolder(cfg.Folder, exeFolder);
   return cfg;
 }
-
-Cfg loadCfg() { return loadCfgFrom(cfgFile("Kestrane"), cfgFile("OrvantaKestrane")); }
 
 Error Cfg::saveFor(const std::string& exeFolder) const {
   const std::string beside = programCfgFile(exeFolder);
