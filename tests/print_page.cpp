@@ -1,7 +1,9 @@
 // Writes the report page of the recorded laptop to standard output, byte for byte: the page that
 // tests/data/collector-output.html holds, for tools outside the program (the browser check) and
-// for making that file again after a deliberate change of the page.
+// for making that file again after a deliberate change of the page. With --data, the audit's
+// data file instead, which tests/data/collector-output.json holds.
 //   print_page tests/data/collector-output.txt >page.html
+//   print_page --data tests/data/collector-output.txt >tests/data/collector-output.json
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -10,18 +12,21 @@
 #include "report/golden_audit.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: print_page COLLECTOR-OUTPUT\n");
+  const bool data = argc == 3 && std::string(argv[1]) == "--data";
+  if (argc != 2 && !data) {
+    std::fprintf(stderr, "usage: print_page [--data] COLLECTOR-OUTPUT\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
+  const char* file = argv[argc - 1];
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "print_page: cannot read %s\n", argv[1]);
+    std::fprintf(stderr, "print_page: cannot read %s\n", file);
     return 1;
   }
   const std::string output{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 
-  const std::string page = kestrane::test::goldenAudit(output).HTML();
+  const kestrane::Audit audit = kestrane::test::goldenAudit(output);
+  const std::string page = data ? audit.JSON() : audit.HTML();
   if (std::fwrite(page.data(), 1, page.size(), stdout) != page.size()) return 1;
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -30,4 +30,14 @@ std::string readData(const std::string& name) {
   return all.str();
 }
 
+std::string firstDifference(const std::string& got, const std::string& golden) {
+  if (got == golden) return "";
+  size_t at = 0;
+  while (at < got.size() && at < golden.size() && got[at] == golden[at]) ++at;
+  const size_t from = at < 80 ? 0 : at - 80;
+  return "differ at byte " + std::to_string(at) + " (sizes " + std::to_string(got.size()) +
+         " and " + std::to_string(golden.size()) + ")\n  got:    " + got.substr(from, 200) +
+         "\n  golden: " + golden.substr(from, 200);
+}
+
 }  // namespace kestrane::test

@@ -16,4 +16,8 @@ std::string dataPath(const std::string& name);
 // Whole contents of a fixture; fails the running test when it cannot be read.
 std::string readData(const std::string& name);
 
+// Empty when got and golden are the same bytes; otherwise where they first differ, with the
+// surroundings on both sides. For single-line texts too long for EXPECT_EQ's diff to be read.
+std::string firstDifference(const std::string& got, const std::string& golden);
+
 }  // namespace kestrane::test

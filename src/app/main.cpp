@@ -10,6 +10,7 @@
 #include "app/main_window_win.h"
 #include "app/options.h"
 #include "audit/audit.h"
+#include "base/sys.h"
 #include "base/sys_win.h"
 #include "report/generate.h"
 
@@ -31,9 +32,7 @@ std::vector<std::string> arguments() {
 // One audit into options.out. Its error text is deliberately dropped: in this mode the exit
 // status is the only answer, and a summary row that failed is not an error.
 int runAudit(const Options& options) {
-  Audit audit;
-  audit.Customer = options.customer;
-  audit.Location = options.location;
+  Audit audit = commandLineAudit(options, sys::getEnv("USERNAME"));
   std::string reportPath;
   Error err = Generate(audit, options.out, /*progress=*/nullptr, reportPath);
   return err ? 1 : 0;

@@ -22,12 +22,16 @@ Options parseOptions(std::span<const std::string> args) {
     std::string Options::*value;
   };
   static constexpr Known kKnown[] = {
-      {"/out=", &Options::out},
-      {"/customer=", &Options::customer},
-      {"/location=", &Options::location},
+      {"/out=", &Options::out},           {"/customer=", &Options::customer},
+      {"/location=", &Options::location}, {"/asset=", &Options::asset},
+      {"/auditor=", &Options::auditor},
   };
+  static constexpr std::string_view kUser = "/user=";
   Options options;
   for (const std::string& arg : args) {
+    // A switch, not a name with a value: "/keys=no" is not it, and so is ignored.
+    if (arg.size() == 5 && hasName(arg, "/keys")) options.keys = true;
+    if (hasName(arg, kUser)) options.user = arg.substr(kUser.size());
     for (const Known& known : kKnown) {
       if (hasName(arg, known.name)) {
         options.*known.value = arg.substr(known.name.size());
@@ -36,6 +40,17 @@ Options parseOptions(std::span<const std::string> args) {
     }
   }
   return options;
+}
+
+Audit commandLineAudit(const Options& options, const std::string& signedInUser) {
+  Audit audit;
+  audit.Customer = options.customer;
+  audit.Location = options.location;
+  audit.User = options.user.value_or(signedInUser);
+  audit.Asset = options.asset;
+  audit.Auditor = options.auditor;
+  audit.FullKey = options.keys;
+  return audit;
 }
 
 }  // namespace kestrane

@@ -1,20 +1,33 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
+
+#include "audit/audit.h"
 
 namespace kestrane {
 
 // What the command line asks for. Values are exactly as typed: not trimmed, letter case kept.
+// Every member has an initialiser, so that a designated initialiser may name only some.
 struct Options {
-  std::string out;  // report folder of a command-line audit; empty means the window
-  std::string customer;
-  std::string location;
+  std::string out{};  // report folder of a command-line audit; empty means the window
+  std::string customer{};
+  std::string location{};
+  std::optional<std::string> user{};  // absent: the signed-in user; given empty: no user
+  std::string asset{};
+  std::string auditor{};
+  bool keys = false;  // full product keys in the report
 };
 
 // Reads the arguments that follow the program's own path, each a UTF-8 text. "/out=",
-// "/customer=" and "/location=" are recognised whatever the letter case of their names; the
-// latest of each wins; every other argument is ignored. Cannot fail.
+// "/customer=", "/location=", "/user=", "/asset=" and "/auditor=" are recognised whatever the
+// letter case of their names, the latest of each wins; "/keys" alone, in any letter case, asks
+// for the full keys; every other argument is ignored. Cannot fail.
 Options parseOptions(std::span<const std::string> args);
+
+// A fresh audit carrying the form values of a command-line audit, as the window's form would
+// give them: without "/user=" the user is signedInUser, the name the window pre-fills.
+Audit commandLineAudit(const Options& options, const std::string& signedInUser);
 
 }  // namespace kestrane

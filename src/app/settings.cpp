@@ -1,11 +1,14 @@
 #include "app/settings.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/casemap.h"
 #include "base/sys.h"
@@ -197,9 +200,12 @@ Cfg decodeCfg(std::string_view json) {
   return reader.result();
 }
 
-Cfg loadCfgFrom(const std::string& path, const std::string& legacyPath) {
+namespace {
+
+// The settings from the first of the files that can be read; empty settings when none can.
+Cfg loadFirst(std::initializer_list<const std::string*> files) {
   std::string text;
-  for (const std::string* file : {&path, &legacyPath}) {
+  for (const std::string* file : files) {
     uint64_t size = 0;
     if (sys::fileSize(*file, size) && size > kMaxCfgBytes) return {};
     if (!sys::readFile(*file, text)) break;
@@ -208,7 +214,91 @@ Cfg loadCfgFrom(const std::string& path, const std::string& legacyPath) {
   return decodeCfg(text);
 }
 
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The length of the path's root: "C:\", "\\server\share\" or a leading separator; 0 for a
+// relative path (a bare "C:" counts as relative: it names a drive's current folder).
+size_t rootLength(std::string_view path) {
+  if (path.size() >= 3 && path[1] == ':' && isSeparator(path[2])) return 3;
+  if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) {
+    size_t at = 2;
+    for (int part = 0; part < 2 && at < path.size(); ++part) {
+      while (at < path.size() && !isSeparator(path[at])) ++at;
+      if (at < path.size()) ++at;
+    }
+    return at;
+  }
+  return !path.empty() && isSeparator(path[0]) ? 1 : 0;
+}
+
+// The path's root with this system's separators, so that "E:/" and "E:\\" are one root.
+std::string rootOf(std::string_view path) {
+  std::string root(path.substr(0, rootLength(path)));
+  for (char& c : root) {
+    if (isSeparator(c)) c = sys::kPathSeparator;
+  }
+  return root;
+}
+
+// The folder names after the root, "." and empty ones left out.
+std::vector<std::string> segments(std::string_view path) {
+  std::vector<std::string> parts;
+  size_t at = rootLength(path);
+  while (at < path.size()) {
+    size_t end = at;
+    while (end < path.size() && !isSeparator(path[end])) ++end;
+    const std::string_view part = path.substr(at, end - at);
+    if (!part.empty() && part != ".") parts.emplace_back(part);
+    at = end + 1;
+  }
+  return parts;
+}
+
+// Windows compares names without regard to letter case, and so do we, on every system.
+bool sameName(std::string_view a, std::string_view b) { return toLower(a) == toLower(b); }
+
+std::string joined(std::string root, const std::vector<std::string>& parts) {
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) root += sys::kPathSeparator;
+    root += parts[i];
+  }
+  return root;
+}
+
+}  // namespace
+
+Cfg loadCfgFrom(const std::string& path, const std::string& legacyPath) {
+  return loadFirst({&path, &legacyPath});
+}
+
 Cfg loadCfg() { return loadCfgFrom(cfgFile("Kestrane"), cfgFile("OrvantaKestrane")); }
+
+std::string relativeFolder(const std::string& folder, const std::string& base) {
+  if (rootLength(folder) == 0 || !sameName(rootOf(folder), rootOf(base))) return folder;
+  const std::vector<std::string> to = segments(folder);
+  const std::vector<std::string> from = segments(base);
+  size_t common = 0;
+  while (common < to.size() && common < from.size() && sameName(to[common], from[common])) {
+    ++common;
+  }
+  std::vector<std::string> parts(from.size() - common, "..");
+  parts.insert(parts.end(), to.begin() + static_cast<std::ptrdiff_t>(common), to.end());
+  return parts.empty() ? "." : joined("", parts);
+}
+
+std::string resolvedFolder(const std::string& folder, const std::string& base) {
+  if (folder.empty() || rootLength(folder) > 0) return folder;
+  std::vector<std::string> parts = segments(base);
+  for (std::string& part : segments(folder)) {
+    if (part != "..") {
+      parts.push_back(std::move(part));
+    } else if (!parts.empty()) {
+      // Above the root there is only the root again, as Windows has it.
+      parts.pop_back();
+    }
+  }
+  return joined(rootOf(base), parts);
+}
 
 std::string encodeCfg(const Cfg& cfg) {
   const auto values = fields(cfg);
@@ -240,25 +330,30 @@ Error Cfg::saveTo(const std::string& path) const {
 
 Error Cfg::save() const { return saveTo(cfgFile("Kestrane")); }
 
-std::string defaultFolderFor(const std::string& exeFolder, const std::string& userProfile) {
-  if (!exeFolder.empty()) {
-    std::string lower = toLower(exeFolder);
-    // Windows takes '/' as a separator too.
-    for (char& c : lower) {
-      if (c == '/') c = '\\';
-    }
-    bool unsuitable = false;
-    for (std::string_view part :
-         {"\\downloads", "\\program files", "\\appdata\\local\\temp", "\\desktop"}) {
-      if (lower.find(part) != std::string::npos) unsuitable = true;
-    }
-    // A write-protected pen drive or install folder only shows when something is written.
-    const std::string probe = sys::joinPath(exeFolder, ".w");
-    if (!unsuitable && !sys::writeFile(probe, "x")) {
-      sys::removeFile(probe);
-      return sys::joinPath(exeFolder, "Audit Reports");
-    }
+namespace {
+
+bool isOwnFolder(const std::string& exeFolder) {
+  if (exeFolder.empty()) return false;
+  std::string lower = toLower(exeFolder);
+  // Windows takes '/' as a separator too.
+  for (char& c : lower) {
+    if (c == '/') c = '\\';
   }
+  for (std::string_view part :
+       {"\\downloads", "\\program files", "\\appdata\\local\\temp", "\\desktop"}) {
+    if (lower.find(part) != std::string::npos) return false;
+  }
+  // A write-protected pen drive or install folder only shows when something is written.
+  const std::string probe = sys::joinPath(exeFolder, ".w");
+  if (sys::writeFile(probe, "x")) return false;
+  sys::removeFile(probe);
+  return true;
+}
+
+}  // namespace
+
+std::string defaultFolderFor(const std::string& exeFolder, const std::string& userProfile) {
+  if (isOwnFolder(exeFolder)) return sys::joinPath(exeFolder, "Audit Reports");
   return sys::joinPath(sys::joinPath(sys::joinPath(userProfile, "Documents"), "Kestrane"),
                        "Audit Reports");
 }
@@ -273,6 +368,28 @@ Error readyFolder(const std::string& path) {
   // Only a folder may be opened: handed to the shell, a program file of that name would run.
   if (path.empty() || !sys::isFolder(path)) return Error("Not a folder: " + path);
   return {};
+}
+
+std::string programCfgFile(const std::string& exeFolder) {
+  return isOwnFolder(exeFolder) ? sys::joinPath(exeFolder, "Kestrane.json") : std::string();
+}
+
+Cfg loadCfgFor(const std::string& exeFolder) {
+  const std::string beside = programCfgFile(exeFolder);
+  if (beside.empty()) return loadCfg();
+  const std::string current = cfgFile("Kestrane");
+  const std::string legacy = cfgFile("OrvantaKestrane");
+  Cfg cfg = loadFirst({&beside, &current, &legacy});
+  cfg.Folder = resolvedFolder(cfg.Folder, exeFolder);
+  return cfg;
+}
+
+Error Cfg::saveFor(const std::string& exeFolder) const {
+  const std::string beside = programCfgFile(exeFolder);
+  if (beside.empty()) return save();
+  Cfg stored = *this;
+  stored.Folder = relativeFolder(Folder, exeFolder);
+  return stored.saveTo(beside);
 }
 
 }  // namespace kestrane

@@ -23,6 +23,11 @@ struct Cfg {
   // The same into an explicit settings file path; save() is saveTo(cfgFile("Kestrane")).
   Error saveTo(const std::string& path) const;
 
+  // Saves for the program running from exeFolder: into programCfgFile(exeFolder) when that
+  // gives a file, with Folder stored relative to exeFolder when both are on one drive or share,
+  // and nothing under APPDATA; otherwise save(). Errors as save's.
+  Error saveFor(const std::string& exeFolder) const;
+
   bool operator==(const Cfg&) const = default;
 };
 
@@ -37,6 +42,27 @@ Cfg loadCfg();
 
 // The same from explicit paths: the legacy file is read only when the first cannot be.
 Cfg loadCfgFrom(const std::string& path, const std::string& legacyPath);
+
+// The settings file that travels with the program: "Kestrane.json" in exeFolder when the program
+// runs from a folder of its own, the one defaultFolderFor puts the reports in (writable, not
+// Desktop, Downloads, a temporary folder or Program Files); otherwise empty, and the settings
+// live under APPDATA. Probes the folder as defaultFolderFor does.
+std::string programCfgFile(const std::string& exeFolder);
+
+// The settings for the program running from exeFolder: from programCfgFile(exeFolder), or when
+// that cannot be read from cfgFile("Kestrane"), then the legacy file; a relative Folder is
+// resolved against exeFolder, so a new drive letter changes nothing. Without a file beside the
+// program, loadCfg(). Never fails.
+Cfg loadCfgFor(const std::string& exeFolder);
+
+// folder written relative to base ("Audit Reports", "..\Audits\Site A", "." for base itself)
+// when both are absolute on one drive or share, names compared without regard to letter case;
+// otherwise folder unchanged.
+std::string relativeFolder(const std::string& folder, const std::string& base);
+
+// A relative folder resolved against base, ".." taken away with the name before it; an absolute
+// or empty folder unchanged.
+std::string resolvedFolder(const std::string& folder, const std::string& base);
 
 // Decodes settings from the text of a settings file: any JSON object, keys matched exactly or
 // else without regard to letter case, other keys ignored. Malformed text gives empty settings.

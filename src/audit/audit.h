@@ -60,6 +60,8 @@ struct RAMStick {
   std::string Speed;
   std::string Maker;
   std::string Part;
+  double Bytes = 0;  // capacity
+  int SpeedMHz = 0;  // the clock speed of Speed; 0 when unknown
 };
 
 // One physical disk.
@@ -72,6 +74,13 @@ struct Disk {
   std::string Serial;
   bool Bad = false;  // the health calls for replacement
   bool SSD = false;
+  double Bytes = 0;  // capacity
+};
+
+// One installed Windows update.
+struct Update {
+  std::string ID;      // "KB5037768"
+  DateTime Installed;  // the zero time when Windows gives no readable date
 };
 
 // Everything one audit knows: the form values, the date, the facts derived from the collector's
@@ -103,8 +112,10 @@ struct Audit {
   std::string Arch;
   std::string Edition;
   std::string InstallDate;
+  DateTime InstallTime;  // InstallDate as an instant; the zero time when unknown
   std::string RegisteredTo;
   std::string LastBoot;
+  DateTime BootTime;  // LastBoot as an instant; the zero time when unknown
   std::string Uptime;
 
   // Licences and keys.
@@ -117,6 +128,8 @@ struct Audit {
 
   std::string LastUpdate;
   int LastUpdateDays = 0;
+  DateTime LastUpdateTime;      // LastUpdate as an instant; the zero time when none is known
+  std::vector<Update> Updates;  // in collector order
   std::string WinMajor;
 
   std::vector<std::string> OfficeInstalls;
@@ -126,10 +139,13 @@ struct Audit {
   // Processor, memory and storage.
   std::string CPU;
   std::string Cores;
+  int CoreCount = 0;  // the counts of Cores
+  int ThreadCount = 0;
   double RAMTotal = 0;
   int RAMSlotsUsed = 0;
   int RAMSlots = 0;
   std::string RAMMax;
+  double RAMMaxBytes = 0;  // RAMMax in bytes; 0 when unknown
   std::vector<RAMStick> RAM;
   std::vector<Disk> Disks;
   std::vector<Volume> Volumes;
@@ -158,6 +174,9 @@ struct Audit {
 
   // The report page (report/html.cpp): one self-contained HTML text. Cannot fail.
   std::string HTML() const;
+  // The audit's data file (report/json.cpp): every fact in machine form, as one JSON text in
+  // UTF-8. Cannot fail; bytes that are not UTF-8 come out as U+FFFD.
+  std::string JSON() const;
   // The 22 texts of the audit's summary row, in column order (report/csv.cpp). Cannot fail.
   std::vector<std::string> CSVRow() const;
   // Appends the summary row to the file at path (UTF-8), writing the byte-order mark and the

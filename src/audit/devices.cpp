@@ -116,6 +116,7 @@ void updatesSection(const Raw& raw, Audit& audit, DateTime now) {
   DateTime best;
   for (const Obj& rec : records(raw, "hotfix")) {
     const DateTime t = hotfixDate(prop(rec, "InstalledOn"));
+    audit.Updates.push_back({prop(rec, "HotFixID"), t});
     if (t > best && t < limit) best = t;
   }
   if (best.isZero()) {
@@ -123,6 +124,7 @@ void updatesSection(const Raw& raw, Audit& audit, DateTime now) {
     return;
   }
   audit.LastUpdate = fdate(best, false);
+  audit.LastUpdateTime = best;
   const double days = hoursBetween(best, now) / 24;
   // hotfixDate's instants lie within a few centuries of 1970, but now is a caller's value.
   constexpr double kLimit = std::numeric_limits<int32_t>::max();

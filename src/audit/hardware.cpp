@@ -81,7 +81,8 @@ void applyModelWords(Disk& disk) {
 Disk buildDisk(const Obj& rec, const std::map<std::string, const Obj*>& pdisks) {
   Disk disk;
   disk.Name = prop(rec, "Model");
-  disk.Size = diskSize(atof(prop(rec, "Size")));
+  disk.Bytes = atof(prop(rec, "Size"));
+  disk.Size = diskSize(disk.Bytes);
   disk.Iface = prop(rec, "InterfaceType");
   disk.Serial = trimmed(prop(rec, "SerialNumber"));
   disk.Health = prop(rec, "Status");
@@ -120,6 +121,8 @@ void processorMemorySection(const Raw& raw, Audit& audit) {
   }
   if (cores > 0) {
     audit.Cores = std::to_string(cores) + " cores / " + std::to_string(threads) + " threads";
+    audit.CoreCount = cores;
+    audit.ThreadCount = threads;
   }
 
   const auto& modules = records(raw, "ram");
@@ -135,9 +138,11 @@ void processorMemorySection(const Raw& raw, Audit& audit) {
     if (stick.Type.empty()) stick.Type = lookup(memoryTypes(), prop(rec, "MemoryType"));
     std::string speed = prop(rec, "ConfiguredClockSpeed");
     if (speed.empty() || speed == "0") speed = prop(rec, "Speed");
+    stick.SpeedMHz = atoi(speed);
     if (!speed.empty() && speed != "0") speed += " MHz";
     stick.Speed = speed;
     stick.Size = sizeText(capacity);
+    stick.Bytes = capacity;
     stick.Maker = clean(prop(rec, "Manufacturer"));
     stick.Part = trimmed(prop(rec, "PartNumber"));
     stick.Slot = prop(rec, "DeviceLocator");
@@ -154,7 +159,10 @@ void processorMemorySection(const Raw& raw, Audit& audit) {
     audit.RAMSlots = saturatingAdd(audit.RAMSlots, atoi(prop(arr, "MemoryDevices")));
     double maxKB = atof(prop(arr, "MaxCapacityEx"));
     if (maxKB == 0) maxKB = atof(prop(arr, "MaxCapacity"));
-    if (maxKB > 0) audit.RAMMax = sizeText(maxKB * 1024);
+    if (maxKB > 0) {
+      audit.RAMMax = sizeText(maxKB * 1024);
+      audit.RAMMaxBytes = maxKB * 1024;
+    }
   }
 }
 

@@ -112,10 +112,12 @@ void windowsSection(const Raw& raw, Audit& audit, DateTime now) {
 
   audit.Edition = prop(reg, "EditionID");
   audit.Arch = prop(os, "OSArchitecture");
-  audit.InstallDate = fdate(dmtf(prop(os, "InstallDate")), false);
+  audit.InstallTime = dmtf(prop(os, "InstallDate"));
+  audit.InstallDate = fdate(audit.InstallTime, false);
 
   const DateTime boot = dmtf(prop(os, "LastBootUpTime"));
   audit.LastBoot = fdate(boot, true);
+  audit.BootTime = boot;
   if (!boot.isZero()) audit.Uptime = uptimeText(boot, now);
 
   audit.RegisteredTo = trimmed(prop(os, "RegisteredUser") + " " + prop(os, "Organization"));

@@ -73,11 +73,17 @@ Error Generate(Audit& audit, const std::string& folder, const Progress& progress
   std::string name = SafeName(audit.Computer);
   // A customer of blanks still counts as given: it leaves an empty part, not no part.
   if (!audit.Customer.empty()) name = SafeName(audit.Customer) + " - " + name;
-  const std::string path =
-      sys::joinPath(folder, "Audit - " + name + " - " + datePart(audit.Date) + ".html");
+  const std::string stem = sys::joinPath(folder, "Audit - " + name + " - " + datePart(audit.Date));
+  const std::string path = stem + ".html";
   // Whole or not at all: a full disk must neither leave half a page behind nor spoil an earlier
   // report of the same name.
   if (Error err = sys::writeFileWhole(path, audit.HTML())) return err;
+  // The data file belongs to the report: without it the audit has failed, and a report left
+  // alone would look like a whole one.
+  if (Error err = sys::writeFileWhole(stem + ".json", audit.JSON())) {
+    sys::removeFile(path);
+    return err;
+  }
 
   // The report stands even when the summary is held open elsewhere; the caller decides whether
   // to say so.

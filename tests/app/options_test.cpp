@@ -8,10 +8,20 @@
 namespace kestrane {
 namespace {
 
-// "out=[...] customer=[...] location=[...]", brackets showing any blanks at the ends.
+// "out=[...] customer=[...] location=[...] user=[...] asset=[...] auditor=[...] keys=0",
+// brackets showing any blanks at the ends; an absent user shows as "user=absent".
 std::string show(const Options& options) {
   return "out=[" + options.out + "] customer=[" + options.customer + "] location=[" +
-         options.location + "]";
+         options.location + "] user=" + (options.user ? "[" + *options.user + "]" : "absent") +
+         " asset=[" + options.asset + "] auditor=[" + options.auditor +
+         "] keys=" + (options.keys ? "1" : "0");
+}
+
+// The form values of an audit, in the same manner.
+std::string show(const Audit& audit) {
+  return "customer=[" + audit.Customer + "] location=[" + audit.Location + "] user=[" + audit.User +
+         "] asset=[" + audit.Asset + "] auditor=[" + audit.Auditor +
+         "] keys=" + (audit.FullKey ? "1" : "0");
 }
 
 TEST(ParseOptions, RecognisesTheThreeOptionsInAnyLetterCase) {
@@ -20,28 +30,86 @@ TEST(ParseOptions, RecognisesTheThreeOptionsInAnyLetterCase) {
     Options want;
   } cases[] = {
       {{}, {}},
-      {{"/out=D:\\Reports"}, {"D:\\Reports", "", ""}},
-      {{"/OUT=D:\\Reports"}, {"D:\\Reports", "", ""}},
-      {{"/oUt=D:\\Reports"}, {"D:\\Reports", "", ""}},
-      {{"/Customer=Acme", "/LOCATION=Head office", "/out=R"}, {"R", "Acme", "Head office"}},
-      {{"/customer=Acme"}, {"", "Acme", ""}},
+      {{"/out=D:\\Reports"}, {.out = "D:\\Reports", .customer = "", .location = ""}},
+      {{"/OUT=D:\\Reports"}, {.out = "D:\\Reports", .customer = "", .location = ""}},
+      {{"/oUt=D:\\Reports"}, {.out = "D:\\Reports", .customer = "", .location = ""}},
+      {{"/Customer=Acme", "/LOCATION=Head office", "/out=R"},
+       {.out = "R", .customer = "Acme", .location = "Head office"}},
+      {{"/customer=Acme"}, {.out = "", .customer = "Acme", .location = ""}},
       // Values are taken as typed: blanks, letter case, a further "=" and a trailing backslash.
-      {{"/out=R", "/customer=  Acme  Traders "}, {"R", "  Acme  Traders ", ""}},
-      {{"/out=\\\\server\\share\\Audits 2025\\"}, {"\\\\server\\share\\Audits 2025\\", "", ""}},
-      {{"/location=a=b"}, {"", "", "a=b"}},
-      {{"/out=R", "/customer=Müller & Söhne"}, {"R", "Müller & Söhne", ""}},
-      {{"/out=R", "/customer=\"quoted\""}, {"R", "\"quoted\"", ""}},
+      {{"/out=R", "/customer=  Acme  Traders "},
+       {.out = "R", .customer = "  Acme  Traders ", .location = ""}},
+      {{"/out=\\\\server\\share\\Audits 2025\\"},
+       {.out = "\\\\server\\share\\Audits 2025\\", .customer = "", .location = ""}},
+      {{"/location=a=b"}, {.out = "", .customer = "", .location = "a=b"}},
+      {{"/out=R", "/customer=Müller & Söhne"},
+       {.out = "R", .customer = "Müller & Söhne", .location = ""}},
+      {{"/out=R", "/customer=\"quoted\""}, {.out = "R", .customer = "\"quoted\"", .location = ""}},
       // An empty "/out=" leaves the window mode.
       {{"/out="}, {}},
-      {{"/out=", "/customer=Acme"}, {"", "Acme", ""}},
+      {{"/out=", "/customer=Acme"}, {.out = "", .customer = "Acme", .location = ""}},
       // The latest occurrence wins, an empty one included.
-      {{"/out=A", "/out=B"}, {"B", "", ""}},
+      {{"/out=A", "/out=B"}, {.out = "B", .customer = "", .location = ""}},
       {{"/out=A", "/OUT="}, {}},
-      {{"/customer=A", "/out=R", "/CUSTOMER=B"}, {"R", "B", ""}},
+      {{"/customer=A", "/out=R", "/CUSTOMER=B"}, {.out = "R", .customer = "B", .location = ""}},
       {{"/location=A", "/location="}, {}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(show(parseOptions(c.args)), show(c.want))
+        << "args: " << testing::PrintToString(c.args);
+  }
+}
+
+TEST(ParseOptions, RecognisesTheFormFields) {
+  struct Case {
+    std::vector<std::string> args;
+    Options want;
+  } cases[] = {
+      {{"/user=Marta Brandt", "/asset=HC-0042", "/auditor=Jonas Weir"},
+       {.user = "Marta Brandt", .asset = "HC-0042", .auditor = "Jonas Weir"}},
+      {{"/USER=m", "/Asset=a", "/AUDITOR=j"}, {.user = "m", .asset = "a", .auditor = "j"}},
+      // Values as typed, the latest wins.
+      {{"/user= Marta ", "/asset=a=b", "/auditor=A", "/auditor=B"},
+       {.user = " Marta ", .asset = "a=b", .auditor = "B"}},
+      // Given empty is not absent: the user then stays empty instead of the signed-in one.
+      {{"/user="}, {.user = ""}},
+      {{"/user=M", "/user="}, {.user = ""}},
+      {{"/asset=A", "/ASSET="}, {}},
+      {{"/keys"}, {.keys = true}},
+      {{"/KEYS"}, {.keys = true}},
+      {{"/Keys", "/keys"}, {.keys = true}},
+      {{"/out=R", "/keys", "/customer=Acme"}, {.out = "R", .customer = "Acme", .keys = true}},
+      // Near misses of the switch are other arguments.
+      {{"/keys="}, {}},
+      {{"/keys=yes"}, {}},
+      {{"/key"}, {}},
+      {{"/keyss"}, {}},
+      {{"keys"}, {}},
+      {{"/users=M"}, {}},
+      {{"/user"}, {}},
+      {{"/assets=A", "/audit=J", "/auditors=J"}, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(show(parseOptions(c.args)), show(c.want))
+        << "args: " << testing::PrintToString(c.args);
+  }
+}
+
+TEST(CommandLineAudit, CarriesTheFormValues) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string want;
+  } cases[] = {
+      {{"/out=R"}, "customer=[] location=[] user=[signed-in] asset=[] auditor=[] keys=0"},
+      {{"/out=R", "/customer= Acme ", "/location=Hall", "/user=Marta", "/asset=HC-1",
+        "/auditor=Jonas", "/keys"},
+       "customer=[ Acme ] location=[Hall] user=[Marta] asset=[HC-1] auditor=[Jonas] keys=1"},
+      {{"/out=R", "/user="}, "customer=[] location=[] user=[] asset=[] auditor=[] keys=0"},
+  };
+  for (const Case& c : cases) {
+    const Audit audit = commandLineAudit(parseOptions(c.args), "signed-in");
+    EXPECT_EQ(show(audit), c.want) << "args: " << testing::PrintToString(c.args);
+    EXPECT_TRUE(audit.Date.isZero() && audit.Computer.empty() && audit.Software.empty())
         << "args: " << testing::PrintToString(c.args);
   }
 }
@@ -78,7 +146,7 @@ TEST(ParseOptions, IgnoresEverythingElse) {
 TEST(ParseOptions, OtherArgumentsDoNotDisturbTheOptions) {
   const std::vector<std::string> args = {"/help", "/out=R", "report",        "/Customer=Acme",
                                          "/out",  "/x=y",   "/location=Hall"};
-  EXPECT_EQ(show(parseOptions(args)), show({"R", "Acme", "Hall"}));
+  EXPECT_EQ(show(parseOptions(args)), show({.out = "R", .customer = "Acme", .location = "Hall"}));
 }
 
 }  // namespace

@@ -573,5 +573,174 @@ TEST(ReadyFolder, OpensFoldersOnly) {
   EXPECT_EQ(test::readFile(program), "MZ");
 }
 
+// The settings travel with a program that runs from a folder of its own; elsewhere they stay in
+// APPDATA. Each row: where the program runs, and whether its settings file is beside it.
+TEST_F(SettingsFileTest, SettingsBesideTheProgramInAFolderOfItsOwn) {
+  struct Case {
+    const char* name;
+    std::string exe;
+    bool beside;
+  } cases[] = {
+      {"a pen drive's root", scratch_ / "E", true},
+      {"a folder on a pen drive", sys::joinPath(scratch_ / "E", "Kestrane"), true},
+      {"Desktop", sys::joinPath(scratch_ / "Users", "Desktop"), false},
+      {"Downloads", sys::joinPath(scratch_ / "Users", "Downloads"), false},
+      {"Program Files", sys::joinPath(scratch_ / "Program Files", "Kestrane"), false},
+      // A ".w" that is a folder makes the writability probe fail, as on a write-protected drive.
+      {"a read-only folder", scratch_ / "locked", false},
+  };
+  test::makeFolder(sys::joinPath(scratch_ / "locked", ".w"));
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(fsPath(appData_));
+    test::makeFolder(c.exe);
+    const std::string beside = sys::joinPath(c.exe, "Kestrane.json");
+    EXPECT_EQ(programCfgFile(c.exe), c.beside ? beside : "") << c.name;
+
+    const Cfg cfg{sys::joinPath(scratch_ / "Shares", "Audits"), "Acme & Co", "Hall", "Jonas"};
+    EXPECT_FALSE(cfg.saveFor(c.exe)) << c.name;
+    EXPECT_EQ(sys::exists(beside), c.beside) << c.name;
+    // Nothing at all under APPDATA when the settings travel with the program.
+    EXPECT_EQ(sys::exists(appData_), !c.beside) << c.name;
+    EXPECT_EQ(show(loadCfgFor(c.exe)), show(cfg)) << c.name;
+    // The writability probe is gone again; the read-only folder's ".w" was there before.
+    EXPECT_EQ(sys::exists(sys::joinPath(c.exe, ".w")), c.exe == scratch_ / "locked") << c.name;
+    std::filesystem::remove(fsPath(beside));
+  }
+}
+
+TEST_F(SettingsFileTest, BesideTheProgramThenAppDataThenTheLegacyFile) {
+  const std::string exe = scratch_ / "E";
+  const std::string beside = sys::joinPath(exe, "Kestrane.json");
+  const char* const kFolder = "<folder>";
+  struct Case {
+    const char* name;
+    const char* besideFile;
+    const char* appDataFile;
+    const char* legacyFile;
+    Cfg want;
+  } cases[] = {
+      {"none", nullptr, nullptr, nullptr, {}},
+      {"beside only", R"({"customer":"B"})", nullptr, nullptr, {"", "B", "", ""}},
+      {"beside first",
+       R"({"customer":"B"})",
+       R"({"customer":"A"})",
+       R"({"customer":"L"})",
+       {"", "B", "", ""}},
+      {"a technician's values picked up once",
+       nullptr,
+       R"({"customer":"A"})",
+       R"({"customer":"L"})",
+       {"", "A", "", ""}},
+      {"then the legacy file", nullptr, nullptr, R"({"customer":"L"})", {"", "L", "", ""}},
+      {"a malformed file beside gives empty values",
+       R"({"customer":)",
+       R"({"customer":"A"})",
+       nullptr,
+       {}},
+      {"a folder beside cannot be read",
+       kFolder,
+       R"({"customer":"A"})",
+       nullptr,
+       {"", "A", "", ""}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(fsPath(appData_));
+    std::filesystem::remove_all(fsPath(exe));
+    test::makeFolder(exe);
+    const std::pair<std::string, const char*> files[] = {
+        {beside, c.besideFile}, {path_, c.appDataFile}, {legacy_, c.legacyFile}};
+    for (const auto& [file, content] : files) {
+      if (content == kFolder) {
+        test::makeFolder(file);
+      } else if (content) {
+        put(file, content);
+      }
+    }
+    EXPECT_EQ(show(loadCfgFor(exe)), show(c.want)) << c.name;
+  }
+}
+
+// A folder beside the program is stored relative to it, so the settings still name it when the
+// pen drive comes back under another letter: here the whole program folder moves elsewhere.
+TEST_F(SettingsFileTest, AFolderOnTheProgramsDriveMovesWithIt) {
+  const std::string e = scratch_ / "E";
+  const std::string f = scratch_ / "F";
+  const std::string exeE = sys::joinPath(e, "Kestrane");
+  const std::string exeF = sys::joinPath(f, "Kestrane");
+  test::makeFolder(exeE);
+  test::makeFolder(exeF);
+  struct Case {
+    std::string folder;
+    std::string stored;
+    std::string after;
+  } cases[] = {
+      {sys::joinPath(exeE, "Audit Reports"), "Audit Reports", sys::joinPath(exeF, "Audit Reports")},
+      {sys::joinPath(sys::joinPath(e, "Audits"), "Site A"),
+       std::string("..") + sys::kPathSeparator + "Audits" + sys::kPathSeparator + "Site A",
+       sys::joinPath(sys::joinPath(f, "Audits"), "Site A")},
+      {exeE, ".", exeF},
+  };
+  for (const Case& c : cases) {
+    const Cfg cfg{c.folder, "", "", ""};
+    ASSERT_FALSE(cfg.saveFor(exeE));
+    const std::string text = test::readFile(sys::joinPath(exeE, "Kestrane.json"));
+    EXPECT_EQ(decodeCfg(text).Folder, c.stored) << c.folder;
+    put(sys::joinPath(exeF, "Kestrane.json"), text);
+    EXPECT_EQ(loadCfgFor(exeF).Folder, c.after) << c.folder;
+  }
+}
+
+// A path written with Windows' separators, in this system's.
+std::string native(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', sys::kPathSeparator);
+  return path;
+}
+
+// Relative only on the same drive or share; the separators as Windows has them, both kinds read.
+TEST(RelativeFolder, SameDriveOnly) {
+  struct Case {
+    const char* folder;
+    const char* base;
+    std::string want;
+  } cases[] = {
+      {"E:\\Kestrane\\Audit Reports", "E:\\Kestrane", native("Audit Reports")},
+      {"E:\\Audits\\Site A", "E:\\Kestrane", native("..\\Audits\\Site A")},
+      {"E:\\Audits", "E:\\Tools\\Kestrane", native("..\\..\\Audits")},
+      {"e:\\kestrane\\reports", "E:\\Kestrane", native("reports")},
+      {"E:/Kestrane/Reports/", "E:\\Kestrane\\", native("Reports")},
+      {"E:\\", "E:\\Kestrane", native("..")},
+      {"E:\\Kestrane", "E:\\Kestrane", "."},
+      // Another drive, a share, or a folder that is relative already: as it is.
+      {"F:\\Audits", "E:\\Kestrane", "F:\\Audits"},
+      {"\\\\server\\share\\Audits", "E:\\Kestrane", "\\\\server\\share\\Audits"},
+      {"\\\\server\\share\\Audits", "\\\\server\\other\\Kestrane", "\\\\server\\share\\Audits"},
+      {"\\\\server\\share\\Audits", "\\\\Server\\Share\\Kestrane", native("..\\Audits")},
+      {"Audits", "E:\\Kestrane", "Audits"},
+      {"", "E:\\Kestrane", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(relativeFolder(c.folder, c.base), c.want) << c.folder << " from " << c.base;
+  }
+}
+
+TEST(ResolvedFolder, AgainstTheProgramsFolder) {
+  struct Case {
+    const char* folder;
+    const char* base;
+    std::string want;
+  } cases[] = {
+      {"Audit Reports", "F:\\Kestrane", native("F:\\Kestrane\\Audit Reports")},
+      {"..\\Audits\\Site A", "F:\\Kestrane", native("F:\\Audits\\Site A")},
+      {"..\\..\\..\\Audits", "F:\\Kestrane", native("F:\\Audits")},
+      {".", "F:\\Kestrane", native("F:\\Kestrane")},
+      {"F:\\Elsewhere", "G:\\Kestrane", "F:\\Elsewhere"},
+      {"\\\\server\\share\\Audits", "F:\\Kestrane", "\\\\server\\share\\Audits"},
+      {"", "F:\\Kestrane", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(resolvedFolder(c.folder, c.base), c.want) << c.folder << " in " << c.base;
+  }
+}
+
 }  // namespace
 }  // namespace kestrane

@@ -165,10 +165,12 @@ TEST_F(GenerateTest, WritesTheReportAndOneSummaryRow) {
   EXPECT_EQ(audit.Computer, "HALDEN-LT07");
   EXPECT_FALSE(audit.Warn.empty());
 
-  const std::string name = "Audit - Acme Traders - HALDEN-LT07 - " + datePart(audit) + ".html";
+  const std::string stem = "Audit - Acme Traders - HALDEN-LT07 - " + datePart(audit);
+  const std::string name = stem + ".html";
   EXPECT_EQ(path, sys::joinPath(reports_, name));
-  EXPECT_EQ(entriesOf(reports_), (std::set<std::string>{name, kSummary}));
+  EXPECT_EQ(entriesOf(reports_), (std::set<std::string>{name, stem + ".json", kSummary}));
   EXPECT_EQ(test::readFile(path), audit.HTML());
+  EXPECT_EQ(test::readFile(sys::joinPath(reports_, stem + ".json")), audit.JSON());
 
   const std::string expected = scratch_ / "expected.csv";
   ASSERT_FALSE(audit.AppendCSV(expected));
@@ -205,10 +207,12 @@ TEST_F(GenerateTest, FileNameFromCustomerAndComputer) {
     audit.Customer = c.customer;
     const std::string folder = reports_ + std::to_string(n++);
     const std::string path = generate(audit, folder);
-    const std::string name = "Audit - " + c.namePart + " - " + datePart(audit) + ".html";
+    const std::string stem = "Audit - " + c.namePart + " - " + datePart(audit);
+    const std::string name = stem + ".html";
     EXPECT_EQ(path, sys::joinPath(folder, name));
-    // Whatever the names, the report lands in the chosen folder and nowhere else.
-    EXPECT_EQ(entriesOf(folder), (std::set<std::string>{name, kSummary}));
+    // Whatever the names, the report and its data file land in the chosen folder and nowhere
+    // else.
+    EXPECT_EQ(entriesOf(folder), (std::set<std::string>{name, stem + ".json", kSummary}));
   }
   // Nor did anything climb out of them.
   std::set<std::string> around{"temp", "output.txt"};
@@ -345,6 +349,30 @@ TEST_F(GenerateTest, FullReportFolderLeavesNoReportAndKeepsTheEarlierOne) {
     EXPECT_EQ(test::readFile(next), "the report of the next minute");
     EXPECT_EQ(test::readFile(sys::joinPath(reports_, kSummary)), summary);
   }
+}
+
+TEST_F(GenerateTest, DataFileThatCannotBeWrittenFailsTheAudit) {
+  computerNamed("PC");
+  // Folders where the data file belongs, for this minute and the next, so that the audit's own
+  // minute is among them: a file cannot be written in place of a folder on any system.
+  std::set<std::string> blockers;
+  Audit now;
+  now.Date = nowTime();
+  Audit next;
+  next.Date = now.Date.plusSeconds(60);
+  for (const Audit* at : {&now, &next}) {
+    const std::string name = "Audit - PC - " + datePart(*at) + ".json";
+    test::makeFolder(sys::joinPath(reports_, name));
+    blockers.insert(name);
+  }
+  Audit audit;
+  std::string path = "stale";
+  Error err = Generate(audit, reports_, nullptr, path);
+  EXPECT_TRUE(err);
+  EXPECT_NE(err.text().find(".json"), std::string::npos) << err.text();
+  EXPECT_EQ(path, "");
+  // Neither the report nor a summary row is left behind, only what was there before.
+  EXPECT_EQ(entriesOf(reports_), blockers);
 }
 
 TEST_F(GenerateTest, TwoRunsAppendTwoRowsUnderOneHeader) {

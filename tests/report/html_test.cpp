@@ -9,6 +9,7 @@
 #include "audit/values.h"
 #include "collect/parser.h"
 #include "report/golden_audit.h"
+#include "report/hostile_audit.h"
 #include "report/page_tags.h"
 #include "test_support.h"
 
@@ -57,14 +58,7 @@ TEST(HTML, RecordedLaptopPage) {
   // Compared whole, not through EXPECT_EQ's diff of a 10 KB single line: the first difference
   // and its surroundings say more.
   const std::string page = audit.HTML();
-  const std::string golden = test::readData("collector-output.html");
-  size_t at = 0;
-  while (at < page.size() && at < golden.size() && page[at] == golden[at]) ++at;
-  const size_t from = at < 60 ? 0 : at - 60;
-  EXPECT_TRUE(page == golden) << "pages differ at byte " << at << " (sizes " << page.size()
-                              << " and " << golden.size()
-                              << ")\n  page:   " << page.substr(from, 160)
-                              << "\n  golden: " << golden.substr(from, 160);
+  EXPECT_EQ(test::firstDifference(page, test::readData("collector-output.html")), "");
   EXPECT_EQ(audit.HTML(), page) << "a second rendering differs";
 }
 
@@ -152,37 +146,7 @@ constexpr std::string_view kHostile = "<script>alert(1)</script> \"q\" 'a' & &am
 
 // Every text the page shows, in the form fields, the facts and every list element, holds the
 // same hostile value.
-Audit hostile() {
-  const std::string h(kHostile);
-  Audit a = bare();
-  for (std::string* field :
-       {&a.Customer,     &a.Location,  &a.User,         &a.Asset,        &a.Auditor,
-        &a.Computer,     &a.Maker,     &a.Model,        &a.Serial,       &a.Type,
-        &a.Board,        &a.BIOS,      &a.DomainLabel,  &a.Domain,       &a.LoggedUser,
-        &a.OSName,       &a.OSVersion, &a.Arch,         &a.Edition,      &a.InstallDate,
-        &a.RegisteredTo, &a.LastBoot,  &a.Uptime,       &a.WinLicStatus, &a.WinLicType,
-        &a.WinKey5,      &a.ProductID, &a.InstalledKey, &a.OEMKey,       &a.LastUpdate,
-        &a.CPU,          &a.Cores,     &a.RAMMax,       &a.GPU,          &a.Monitors,
-        &a.Battery}) {
-    *field = h;
-  }
-  a.LastUpdateDays = 3;
-  a.RAMSlots = 2;
-  a.RAMSlotsUsed = 1;
-  a.OfficeInstalls = {h};
-  a.OfficeLics = {{h, h, h, h}};
-  a.RAM = {{h, h, h, h, h, h}};
-  a.Disks = {{h, h, h, h, h, h, true, false}};
-  a.Volumes = {{h, h, h, 100, 50}};
-  a.Adapters = {{h, h, h, h}, {h, h, h, h}};
-  a.AVs = {h, h};
-  a.AVOn = {h};
-  a.AVBad = {h};
-  a.Software = {{h, h, h, h}};
-  a.Warn = {h};
-  a.Good = {h};
-  return a;
-}
+Audit hostile() { return test::hostileAudit(std::string(kHostile)); }
 
 TEST(HTML, ValuesCannotAddMarkup) {
   const std::string page = hostile().HTML();

@@ -1,0 +1,182 @@
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "audit/audit.h"
+#include "base/calendar.h"
+#include "base/zone.h"
+
+namespace kestrane {
+
+namespace {
+
+// Keys in the order written: a reader sees the form, then the facts in the page's order.
+using Json = nlohmann::ordered_json;
+
+// "2024-05-23T10:15:30+02:00": the local time with its offset from UTC, so that a reader in
+// another zone places it right; null for the zero time.
+Json isoTime(DateTime time) {
+  if (time.isZero()) return nullptr;
+  const int64_t seconds = time.unixSeconds();
+  const CivilTime t = instantToLocal(seconds);
+  const int64_t offset = (unixFromCivil(t) - seconds) / 60;
+  const int64_t whole = offset < 0 ? -offset : offset;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", t.year, t.month, t.day,
+                t.hour, t.minute, t.second, offset < 0 ? '-' : '+', static_cast<int>(whole / 60),
+                static_cast<int>(whole % 60));
+  return buf;
+}
+
+// A byte count as a whole number; null when the collector gave none that makes sense.
+Json bytes(double value) {
+  if (!(value >= 0) || value >= 9.0e18) return nullptr;
+  return static_cast<int64_t>(std::llround(value));
+}
+
+// 0 means unknown for these counts.
+Json known(int value) { return value > 0 ? Json(value) : Json(nullptr); }
+
+// An installation date as the page shows it, "14-05-2024", as "2024-05-14"; anything else the
+// registry held stays as it was, since its order of day and month cannot be known.
+Json installedDate(const std::string& text) {
+  if (text.empty()) return nullptr;
+  const auto digits = [&](size_t from, size_t count) {
+    for (size_t i = from; i < from + count; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+    }
+    return true;
+  };
+  if (text.size() == 10 && digits(0, 2) && text[2] == '-' && digits(3, 2) && text[5] == '-' &&
+      digits(6, 4)) {
+    return text.substr(6, 4) + "-" + text.substr(3, 2) + "-" + text.substr(0, 2);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string Audit::JSON() const {
+  Json j;
+  j["format"] = "kestrane-audit";
+  j["version"] = 1;
+  j["date"] = isoTime(Date);
+  j["customer"] = Customer;
+  j["location"] = Location;
+  j["user"] = User;
+  j["asset"] = Asset;
+  j["auditor"] = Auditor;
+  j["fullKeys"] = FullKey;
+
+  j["computer"] = Computer;
+  j["manufacturer"] = Maker;
+  j["model"] = Model;
+  j["serial"] = Serial;
+  j["type"] = Type;
+  j["motherboard"] = Board;
+  j["bios"] = BIOS;
+  j["domainType"] = DomainLabel;
+  j["domain"] = Domain;
+  j["loggedInUser"] = LoggedUser;
+
+  j["windowsName"] = OSName;
+  j["windowsVersion"] = OSVersion;
+  j["windowsGeneration"] = WinMajor;
+  j["architecture"] = Arch;
+  j["edition"] = Edition;
+  j["installDate"] = isoTime(InstallTime);
+  j["registeredTo"] = RegisteredTo;
+  j["lastBoot"] = isoTime(BootTime);
+  j["uptimeSeconds"] = BootTime.isZero() || Date.isZero()
+                           ? Json(nullptr)
+                           : Json(Date.unixSeconds() - BootTime.unixSeconds());
+  j["licenceStatus"] = WinLicStatus;
+  j["licenceType"] = WinLicType;
+  j["productKeyLast5"] = WinKey5;
+  j["productId"] = ProductID;
+  // Already masked while building unless the full keys were asked for: the same texts as the
+  // page's.
+  j["installedKey"] = InstalledKey;
+  j["oemKey"] = OEMKey;
+  j["lastUpdate"] = isoTime(LastUpdateTime);
+  j["lastUpdateDays"] = LastUpdateDays < 0 ? Json(nullptr) : Json(LastUpdateDays);
+  Json& updates = j["updates"] = Json::array();
+  for (const Update& u : Updates)
+    updates.push_back({{"id", u.ID}, {"installed", isoTime(u.Installed)}});
+
+  j["officeInstalls"] = OfficeInstalls;
+  Json& lics = j["officeLicences"] = Json::array();
+  for (const Lic& l : OfficeLics) {
+    lics.push_back({{"name", l.Name}, {"status", l.Status}, {"type", l.Type}, {"keyLast5", l.Key}});
+  }
+  j["office365"] = Office365;
+
+  j["processor"] = CPU;
+  j["cores"] = known(CoreCount);
+  j["threads"] = known(ThreadCount);
+  j["memoryBytes"] = bytes(RAMTotal);
+  j["memorySlotsUsed"] = RAMSlotsUsed;
+  j["memorySlots"] = RAMSlots;
+  j["memoryMaxBytes"] = RAMMaxBytes > 0 ? bytes(RAMMaxBytes) : Json(nullptr);
+  Json& modules = j["memoryModules"] = Json::array();
+  for (const RAMStick& m : RAM) {
+    modules.push_back({{"slot", m.Slot},
+                       {"bytes", bytes(m.Bytes)},
+                       {"type", m.Type},
+                       {"speedMHz", known(m.SpeedMHz)},
+                       {"maker", m.Maker},
+                       {"part", m.Part}});
+  }
+  Json& disks = j["disks"] = Json::array();
+  for (const Disk& d : Disks) {
+    disks.push_back({{"name", d.Name},
+                     {"type", d.Type},
+                     {"bytes", bytes(d.Bytes)},
+                     {"interface", d.Iface},
+                     {"health", d.Health},
+                     {"serial", d.Serial},
+                     {"needsReplacement", d.Bad},
+                     {"ssd", d.SSD}});
+  }
+  Json& drives = j["drives"] = Json::array();
+  for (const Volume& v : Volumes) {
+    drives.push_back({{"drive", v.Drive},
+                      {"label", v.Label},
+                      {"fileSystem", v.FS},
+                      {"bytes", bytes(v.Size)},
+                      {"freeBytes", bytes(v.Free)},
+                      // One decimal is what a drive's share needs; more would be noise.
+                      {"freePercent", std::round(freePercent(v) * 10) / 10}});
+  }
+
+  j["graphics"] = GPU;
+  j["monitors"] = Monitors;
+  Json& adapters = j["adapters"] = Json::array();
+  for (const Adapter& a : Adapters) {
+    adapters.push_back(
+        {{"description", a.Description}, {"ip", a.IP}, {"mac", a.MAC}, {"gateway", a.Gateway}});
+  }
+  j["antivirus"] = AVs;
+  j["antivirusOn"] = AVOn;
+  j["antivirusOff"] = AVBad;
+  j["battery"] = Battery;
+  j["batteryHealthPercent"] = known(BatteryHealth);
+
+  Json& programs = j["programs"] = Json::array();
+  for (const kestrane::Software& s : Software) {
+    programs.push_back({{"name", s.Name},
+                        {"version", s.Version},
+                        {"publisher", s.Publisher},
+                        {"installed", installedDate(s.Installed)}});
+  }
+  j["observations"] = Warn;
+  j["goodPoints"] = Good;
+
+  // Replacing what is not UTF-8 keeps the promise of a file every JSON reader takes; the texts
+  // come from the system, and nothing here can ask to stop an audit over one of them.
+  return j.dump(2, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace kestrane

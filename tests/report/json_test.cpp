@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "audit/audit.h"
+#include "report/golden_audit.h"
+#include "report/hostile_audit.h"
+#include "test_support.h"
+
+namespace kestrane {
+namespace {
+
+using nlohmann::json;
+
+// The text with every zone offset of an ISO time put as "+hh:mm": the recorded laptop's times
+// are local wall times, the same in every zone, but their offsets are the test machine's.
+// json_test_posix.cpp checks the offsets themselves.
+std::string withoutOffsets(const std::string& text) {
+  static const std::regex offset(R"((T\d\d:\d\d:\d\d)[+-]\d\d:\d\d")");
+  return std::regex_replace(text, offset, "$1+hh:mm\"");
+}
+
+TEST(JSON, RecordedLaptopData) {
+  const Audit audit = test::goldenAudit(test::readData("collector-output.txt"));
+  const std::string data = withoutOffsets(audit.JSON());
+  EXPECT_EQ(test::firstDifference(data, withoutOffsets(test::readData("collector-output.json"))),
+            "");
+}
+
+// Characters that a JSON writer must escape or keep whole, besides the page's markup: a quote,
+// a backslash, control characters, a line break, non-ASCII letters, the line separator U+2028
+// and brackets that would end a hand-made object early.
+const std::string kHostile =
+    "<script>alert(1)</script> \"q\" 'a' & &amp; <br> \\ \\\" \t\x01\x1F\r\n"
+    "M\xC3\xBCller \xE2\x82\xAC \xE2\x80\xA8 \xF0\x9F\x96\xA5 }]},\"x\":[";
+
+TEST(JSON, EveryTextSurvivesAReaderUnchanged) {
+  const json data = json::parse(test::hostileAudit(kHostile).JSON());
+  // Each place that carries one of the audit's texts, the lists' elements included. The page's
+  // texts of dates, sizes, speeds and counts are not among them: the file has their numbers.
+  const char* const places[] = {
+      "/customer",
+      "/location",
+      "/user",
+      "/asset",
+      "/auditor",
+      "/computer",
+      "/manufacturer",
+      "/model",
+      "/serial",
+      "/type",
+      "/motherboard",
+      "/bios",
+      "/domainType",
+      "/domain",
+      "/loggedInUser",
+      "/windowsName",
+      "/windowsVersion",
+      "/windowsGeneration",
+      "/architecture",
+      "/edition",
+      "/registeredTo",
+      "/licenceStatus",
+      "/licenceType",
+      "/productKeyLast5",
+      "/productId",
+      "/installedKey",
+      "/oemKey",
+      "/updates/0/id",
+      "/officeInstalls/0",
+      "/officeLicences/0/name",
+      "/officeLicences/0/status",
+      "/officeLicences/0/type",
+      "/officeLicences/0/keyLast5",
+      "/processor",
+      "/memoryModules/0/slot",
+      "/memoryModules/0/type",
+      "/memoryModules/0/maker",
+      "/memoryModules/0/part",
+      "/disks/0/name",
+      "/disks/0/type",
+      "/disks/0/interface",
+      "/disks/0/health",
+      "/disks/0/serial",
+      "/drives/0/drive",
+      "/drives/0/label",
+      "/drives/0/fileSystem",
+      "/graphics",
+      "/monitors",
+      "/adapters/0/description",
+      "/adapters/0/ip",
+      "/adapters/0/mac",
+      "/adapters/0/gateway",
+      "/adapters/1/description",
+      "/adapters/1/ip",
+      "/adapters/1/mac",
+      "/adapters/1/gateway",
+      "/antivirus/0",
+      "/antivirus/1",
+      "/antivirusOn/0",
+      "/antivirusOff/0",
+      "/battery",
+      "/programs/0/name",
+      "/programs/0/version",
+      "/programs/0/publisher",
+      "/programs/0/installed",
+      "/observations/0",
+      "/goodPoints/0",
+  };
+  for (const char* place : places) {
+    const json::json_pointer pointer(place);
+    ASSERT_TRUE(data.contains(pointer)) << place;
+    EXPECT_EQ(data.at(pointer), kHostile) << place;
+  }
+  // And no text went anywhere else: the places above are all the texts there are.
+  size_t texts = 0;
+  const json flat = data.flatten();
+  for (auto it = flat.begin(); it != flat.end(); ++it) {
+    if (it.value().is_string() && it.key() != "/format") ++texts;
+  }
+  EXPECT_EQ(texts, std::size(places));
+}
+
+TEST(JSON, TwentyThousandPrograms) {
+  Audit audit;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string n = std::to_string(i);
+    audit.Software.push_back({"Program " + n, n + ".0", "Publisher " + n, "01-02-2024"});
+  }
+  const json data = json::parse(audit.JSON());
+  const json& programs = data.at("programs");
+  ASSERT_EQ(programs.size(), 20000u);
+  for (const size_t i : {size_t{0}, size_t{1}, size_t{9999}, size_t{19999}}) {
+    const std::string n = std::to_string(i);
+    EXPECT_EQ(programs[i], json({{"name", "Program " + n},
+                                 {"version", n + ".0"},
+                                 {"publisher", "Publisher " + n},
+                                 {"installed", "2024-02-01"}}))
+        << "program " << i;
+  }
+}
+
+// What the machine form of each value is, one value at a time on a fresh audit.
+TEST(JSON, MachineForms) {
+  struct Case {
+    const char* what;
+    void (*set)(Audit&);
+    const char* place;
+    json want;
+  } cases[] = {
+      {"no date", [](Audit&) {}, "/date", nullptr},
+      {"no boot", [](Audit&) {}, "/uptimeSeconds", nullptr},
+      {"no update", [](Audit& a) { a.LastUpdateDays = -1; }, "/lastUpdateDays", nullptr},
+      {"no update is no date", [](Audit&) {}, "/lastUpdate", nullptr},
+      {"no cores", [](Audit&) {}, "/cores", nullptr},
+      {"no largest memory", [](Audit&) {}, "/memoryMaxBytes", nullptr},
+      {"no battery", [](Audit&) {}, "/batteryHealthPercent", nullptr},
+      {"uptime",
+       [](Audit& a) {
+         a.Date = DateTime::fromUnix(1716459330);
+         a.BootTime = DateTime::fromUnix(1716459330 - 90061);
+       },
+       "/uptimeSeconds", 90061},
+      {"the largest whole byte count", [](Audit& a) { a.RAMTotal = 9007199254740992.0; },
+       "/memoryBytes", 9007199254740992},
+      {"bytes that are no number", [](Audit& a) { a.RAMTotal = std::nan(""); }, "/memoryBytes",
+       nullptr},
+      {"negative bytes", [](Audit& a) { a.RAMTotal = -1; }, "/memoryBytes", nullptr},
+      {"a drive of no size",
+       [](Audit& a) {
+         a.Volumes = {{"C:", "", "", 0, 0}};
+       },
+       "/drives/0/freePercent", 0},
+      {"a third free",
+       [](Audit& a) {
+         a.Volumes = {{"C:", "", "", 300, 100}};
+       },
+       "/drives/0/freePercent", 33.3},
+      {"installed as day-month-year",
+       [](Audit& a) {
+         a.Software = {{"P", "", "", "31-12-2023"}};
+       },
+       "/programs/0/installed", "2023-12-31"},
+      {"installed as stored",
+       [](Audit& a) {
+         a.Software = {{"P", "", "", "2023/12/31"}};
+       },
+       "/programs/0/installed", "2023/12/31"},
+      {"installed nearly as the page has it",
+       [](Audit& a) {
+         a.Software = {{"P", "", "", "31-12-202x"}};
+       },
+       "/programs/0/installed", "31-12-202x"},
+      {"not installed on a known date",
+       [](Audit& a) {
+         a.Software = {{"P", "", "", ""}};
+       },
+       "/programs/0/installed", nullptr},
+      {"an update of no date",
+       [](Audit& a) {
+         a.Updates = {{"KB1", DateTime()}};
+       },
+       "/updates/0/installed", nullptr},
+      {"full keys", [](Audit& a) { a.FullKey = true; }, "/fullKeys", true},
+      // Bytes that are not UTF-8 become U+FFFD rather than a writer's exception.
+      {"not UTF-8", [](Audit& a) { a.Computer = "PC\xFF"; }, "/computer", "PC\xEF\xBF\xBD"},
+  };
+  for (const Case& c : cases) {
+    Audit audit;
+    c.set(audit);
+    const json data = json::parse(audit.JSON());
+    EXPECT_EQ(data.at(json::json_pointer(c.place)), c.want) << c.what;
+  }
+}
+
+TEST(JSON, StartsWithItsFormatAndVersion) {
+  const std::string text = Audit().JSON();
+  EXPECT_TRUE(text.starts_with("{\n  \"format\": \"kestrane-audit\",\n  \"version\": 1,\n"))
+      << text.substr(0, 80);
+  EXPECT_TRUE(text.ends_with("}\n"));
+}
+
+}  // namespace
+}  // namespace kestrane
