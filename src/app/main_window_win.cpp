@@ -15,6 +15,7 @@
 #include "base/sys_win.h"
 #include "base/text.h"
 #include "base/zone.h"
+#include "collect/runner.h"
 #include "report/generate.h"
 
 namespace kestrane {
@@ -117,6 +118,16 @@ std::string successMessage(std::string_view computer, std::string_view folder,
 }
 
 std::string crashLine(DateTime when, std::string_view fault) {
+  return logLine(when, "unexpected error: " + std::string(fault));
+}
+
+void appendLogLine(const std::string& logPath, std::string_view text) {
+  sys::AppendFile log;
+  if (log.open(logPath)) return;
+  (void)log.write(logLine(nowTime(), text) + "\r\n");
+}
+
+std::string logLine(DateTime when, std::string_view text) {
   const int64_t seconds = when.unixSeconds();
   const CivilTime local = instantToLocal(seconds);
   const int64_t offsetMinutes = (unixFromCivil(local) - seconds) / 60;
@@ -126,7 +137,7 @@ std::string crashLine(DateTime when, std::string_view fault) {
                 local.month, local.day, local.hour, local.minute, local.second,
                 static_cast<int>(when.nanos() / 1000000), offsetMinutes < 0 ? '-' : '+',
                 static_cast<int>(offset / 60), static_cast<int>(offset % 60));
-  return stamp + zoneName() + " unexpected error: " + std::string(fault);
+  return stamp + zoneName() + " " + std::string(text);
 }
 
 Error runGuarded(const std::function<Error()>& body, const std::string& logPath) {
@@ -292,7 +303,11 @@ int runWindowMode() {
   win::RunLoop();
   // A worker still running would go on reading shared tables while the C runtime destroys
   // them at exit; ExitProcess stops it first.
-  if (app.busy.load() == 1) ExitProcess(0);
+  // "Close anyway": PowerShell and its script go with the audit.
+  if (app.busy.load() == 1) {
+    StopCollection();
+    ExitProcess(0);
+  }
   return 0;
 }
 

@@ -143,5 +143,26 @@ TEST_F(MainWindowGuard, UnwritableLogDoesNotHideTheError) {
   EXPECT_FALSE(sys::exists(nowhere));
 }
 
+// The command line's log gathers one line per failed run, behind whatever is there already.
+TEST_F(MainWindowGuard, LogLinesAreAppended) {
+  ASSERT_FALSE(sys::writeFile(log_, "earlier line\r\n"));
+  appendLogLine(log_, "PowerShell printed more than 256 MB; nothing was saved");
+  appendLogLine(log_, "could not start PowerShell: not found in C:\\windows");
+  const std::string stamp =
+      "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} [+-]\\d{4} [^\r\n]+ ";
+  const std::string log = logText();
+  EXPECT_TRUE(std::regex_match(
+      log, std::regex("earlier line\r\n" + stamp +
+                      "PowerShell printed more than 256 MB; nothing was saved\r\n" + stamp +
+                      "could not start PowerShell: not found in C:\\\\windows\r\n")))
+      << log;
+}
+
+TEST_F(MainWindowGuard, UnwritableLogIsIgnored) {
+  const std::string nowhere = sys::joinPath(log_ + ".missing-folder", "kestrane-error.log");
+  appendLogLine(nowhere, "x");
+  EXPECT_FALSE(sys::exists(nowhere));
+}
+
 }  // namespace
 }  // namespace kestrane
