@@ -233,8 +233,8 @@ Error runCollectionWith(const std::string& powershell, int64_t limitMs, Raw& raw
                    " (WMI may be hanging); nothing was saved");
   }
   if (tooLong) {
-    return failure("PowerShell printed more than " + std::to_string(kMaxOutputBytes >> 20) +
-                   " MB; nothing was saved");
+    static_assert(kMaxOutputBytes == size_t{256} << 20, "the message names the limit");
+    return failure("PowerShell printed more than 256 MB; nothing was saved");
   }
 
   // The steps were reported as they arrived.

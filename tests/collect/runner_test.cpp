@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "base/sys.h"
 #include "collect/script.h"
@@ -177,7 +178,12 @@ TEST_F(RunnerTest, OutcomesLeaveNothingBehind) {
     int64_t limitMs = 60000;
   } cases[] = {
       {"full output", recording, {}, "", allTags},
-      {"an os record alone is enough", test::readData("collector-os-only.txt"), {}, "", {"os"}},
+      // The recording of a machine whose computer-system query failed.
+      {"an os record alone is enough",
+       test::readData("collector-os-only.txt"),
+       {},
+       "",
+       {"ERR=", "os"}},
       {"PowerShell prints nothing", "", {}, kNoSystemInformation + complaint, {}},
       {"records, but neither cs nor os",
        "@@step=Computer\r\n@@ERR=cs\r\n@@ERR=os\r\n@@cpu\r\nName=X\r\n@@end\r\n",
@@ -279,6 +285,33 @@ TEST_F(RunnerTest, OutcomesLeaveNothingBehind) {
       }
     }
   }
+}
+
+// "Close anyway" in the window: the process is about to exit, so PowerShell, what it started and
+// the temporary files must all be gone when StopCollection returns.
+TEST_F(RunnerTest, StopCollectionEndsEverythingBeforeItReturns) {
+  StopCollection();  // none runs: nothing happens
+  replay("collector-output.txt");
+  env_.set("KESTRANE_STANDIN_HANG", "child");
+  Error err;
+  std::thread collection([&] {
+    Raw raw;
+    err = runCollectionWith(test::standinProgram(), 600000, raw, nullptr);
+  });
+  // The child logs its id once it runs, after its parent has printed everything.
+  std::vector<std::string> pids;
+  for (int i = 0; i < 3000 && pids.size() < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto log = readStandinLog(log_);
+    pids = logValues(log, "pid");
+    for (const std::string& pid : logValues(log, "child-pid")) pids.push_back(pid);
+  }
+  ASSERT_EQ(pids.size(), 2u) << "the stand-in and its child did not start";
+  StopCollection();
+  EXPECT_FALSE(sys::exists(scriptPath())) << scriptPath();
+  for (const std::string& pid : pids) EXPECT_TRUE(test::processEnds(std::stoul(pid))) << pid;
+  collection.join();
+  EXPECT_EQ(err.text(), "the collection was stopped; nothing was saved");
 }
 
 TEST_F(RunnerTest, LimitCountsFromTheStartOfPowerShell) {
