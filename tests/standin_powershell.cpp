@@ -15,6 +15,9 @@
 //                              output and never end; "child": print everything, leave a copy of
 //                              itself running that holds the output, and end. Each process logs
 //                              its id ("pid=") first.
+//   KESTRANE_STANDIN_HANG_ONCE a file: while it does not exist, create it and hang as with
+//                              "first-step"; once it exists, behave normally. A window that
+//                              ran into the limit can then run a normal audit.
 //   KESTRANE_STANDIN_EXIT      the exit status, e.g. 0xC0000409 (what a process killed by a
 //                              security check ends with); default 0
 //   KESTRANE_STANDIN_STDERR    what to write to standard error, a line break added, in place of
@@ -177,7 +180,13 @@ int main(int argc, char** argv) {
   if (!outputPath.empty() && !readFile(outputPath, output)) {
     appendLog("output=unreadable\n", /*truncate=*/false);
   }
-  const std::string hangMode = env("KESTRANE_STANDIN_HANG");
+  std::string hangMode = env("KESTRANE_STANDIN_HANG");
+  const std::string once = env("KESTRANE_STANDIN_HANG_ONCE");
+  std::string mark;
+  if (!once.empty() && !readFile(once, mark)) {
+    std::ofstream(once, std::ios::binary) << "hung once\n";
+    hangMode = "first-step";
+  }
   if (hangMode == "first-step") {
     const size_t step = output.find("@@step=");
     const size_t lf = step == std::string::npos ? std::string::npos : output.find('\n', step);

@@ -314,6 +314,23 @@ TEST_F(RunnerTest, StopCollectionEndsEverythingBeforeItReturns) {
   EXPECT_EQ(err.text(), "the collection was stopped; nothing was saved");
 }
 
+// The window's case: an audit that ran into the limit leaves nothing that spoils the next one.
+TEST_F(RunnerTest, CollectionAfterAHangIsNormal) {
+  replay("collector-output.txt");
+  env_.set("KESTRANE_STANDIN_HANG_ONCE", scratch_ / "hung-once");
+  Raw raw;
+  Error err = runCollectionWith(test::standinProgram(), 1000, raw, nullptr);
+  EXPECT_EQ(err.text(),
+            "PowerShell did not finish within 1 second (WMI may be hanging); nothing was saved: "
+            "stand-in: standard error is not part of the output");
+  std::vector<std::string> steps;
+  err = runCollectionWith(test::standinProgram(), 600000, raw,
+                          [&](const std::string& step) { steps.push_back(step); });
+  EXPECT_FALSE(err) << err.text();
+  EXPECT_EQ(steps, kSteps);
+  EXPECT_EQ(raw, ParseOutput(test::readData("collector-output.txt")));
+}
+
 TEST_F(RunnerTest, LimitCountsFromTheStartOfPowerShell) {
   replay("collector-output.txt");
   env_.set("KESTRANE_STANDIN_PAUSE_MS", "400");
