@@ -4,14 +4,17 @@
 // windows.h first: shellapi.h depends on it.
 #include <shellapi.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "app/main_window_win.h"
+#include "app/messages.h"
 #include "app/options.h"
 #include "audit/audit.h"
 #include "base/sys.h"
 #include "base/sys_win.h"
+#include "collect/runner.h"
 #include "report/generate.h"
 
 namespace kestrane {
@@ -29,13 +32,41 @@ std::vector<std::string> arguments() {
   return args;
 }
 
-// One audit into options.out. Its error text is deliberately dropped: in this mode the exit
-// status is the only answer, and a summary row that failed is not an error.
+// A failed or half-done run appends its reason here, for the administrator who sees only the
+// exit status of a logon script.
+std::string errorLogPath() { return sys::joinPath(sys::tempFolder(), "kestrane-error.log"); }
+
+// One audit into options.out. Nothing is shown, so the exit status is the answer: 0 for a report
+// with its summary row, 2 for a report whose row could not be added, 1 for no report; the reason
+// for anything but 0 goes to the error log.
 int runAudit(const Options& options) {
+  // Windows would otherwise ask about a missing drive or a crash in a dialog that nobody is there
+  // to click, and an unattended run would wait for it for good.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   Audit audit = commandLineAudit(options, sys::getEnv("USERNAME"));
   std::string reportPath;
-  Error err = Generate(audit, options.out, /*progress=*/nullptr, reportPath);
-  return err ? 1 : 0;
+  Error summaryError;
+  Error err;
+  // A fault must not end the run with a status nobody can explain: the collector has removed its
+  // files on the way out, and the fault becomes the error.
+  try {
+    err = Generate(audit, options.out, /*progress=*/nullptr, reportPath, &summaryError);
+  } catch (const std::exception& e) {
+    err = Error(std::string("unexpected error: ") + e.what());
+  } catch (...) {
+    err = Error("unexpected error: unknown exception");
+  }
+  if (err) {
+    appendLogLine(errorLogPath(), err.text());
+    return 1;
+  }
+  if (summaryError) {
+    appendLogLine(errorLogPath(),
+                  reportPath + " was saved, but its row could not be added to the summary: " +
+                      summaryError.text());
+    return 2;
+  }
+  return 0;
 }
 
 // Everything runs on the thread that entered the program, which the window will need: Windows
@@ -43,6 +74,7 @@ int runAudit(const Options& options) {
 int run() {
   const std::vector<std::string> args = arguments();
   const Options options = parseOptions(args);
+  setCollectionLimit(options.timeout);
   return options.out.empty() ? runWindowMode() : runAudit(options);
 }
 

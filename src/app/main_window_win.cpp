@@ -13,6 +13,7 @@
 #include "base/maker.h"
 #include "base/sys.h"
 #include "base/text.h"
+#include "collect/runner.h"
 #include "report/generate.h"
 
 namespace kestrane {
@@ -213,7 +214,11 @@ int runWindowMode() {
   win::RunLoop();
   // A worker still running would go on reading shared tables while the C runtime destroys
   // them at exit; ExitProcess stops it first.
-  if (app.busy.load() == 1) ExitProcess(0);
+  // "Close anyway": PowerShell and its script go with the audit.
+  if (app.busy.load() == 1) {
+    StopCollection();
+    ExitProcess(0);
+  }
   return 0;
 }
 

@@ -62,6 +62,16 @@ std::string successMessage(std::string_view computer, std::string_view folder,
 }
 
 std::string crashLine(DateTime when, std::string_view fault) {
+  return logLine(when, "unexpected error: " + std::string(fault));
+}
+
+void appendLogLine(const std::string& logPath, std::string_view text) {
+  sys::AppendFile log;
+  if (log.open(logPath)) return;
+  (void)log.write(logLine(nowTime(), text) + "\r\n");
+}
+
+std::string logLine(DateTime when, std::string_view text) {
   const int64_t seconds = when.unixSeconds();
   const CivilTime local = instantToLocal(seconds);
   const int64_t offsetMinutes = (unixFromCivil(local) - seconds) / 60;
@@ -71,7 +81,7 @@ std::string crashLine(DateTime when, std::string_view fault) {
                 local.month, local.day, local.hour, local.minute, local.second,
                 static_cast<int>(when.nanos() / 1000000), offsetMinutes < 0 ? '-' : '+',
                 static_cast<int>(offset / 60), static_cast<int>(offset % 60));
-  return stamp + zoneName() + " unexpected error: " + std::string(fault);
+  return stamp + zoneName() + " " + std::string(text);
 }
 
 Error runGuarded(const std::function<Error()>& body, const std::string& logPath) {
@@ -83,8 +93,9 @@ Error runGuarded(const std::function<Error()>& body, const std::string& logPath)
   } catch (...) {
     fault = "unknown exception";
   }
-  // Best effort: a crash log that cannot be written must not hide the error itself.
-  (void)sys::writeFile(logPath, crashLine(nowTime(), fault));
+  // Appended, not replaced: the command line's earlier lines share the log. Best effort: a log
+  // that cannot be written must not hide the error itself.
+  appendLogLine(logPath, "unexpected error: " + fault);
   return Error("unexpected error: " + fault);
 }
 

@@ -30,9 +30,16 @@ std::string successMessage(std::string_view computer, std::string_view folder,
 // and name, " unexpected error: " and the fault.
 std::string crashLine(DateTime when, std::string_view fault);
 
+// A line of the error log: the date and time as in crashLine, a blank and the text.
+std::string logLine(DateTime when, std::string_view text);
+
+// Appends logLine(now, text) and CR LF to the log at logPath, creating it when missing; a
+// failure is ignored, as there is nowhere left to report it.
+void appendLogLine(const std::string& logPath, std::string_view text);
+
 // Runs body and returns its result; an exception escaping it becomes the error
-// "unexpected error: <what>" and is logged with crashLine into logPath (created or replaced; a
-// failed write is ignored).
+// "unexpected error: <what>" and its crashLine is appended to the log at logPath as
+// appendLogLine does (a failed write is ignored).
 Error runGuarded(const std::function<Error()>& body, const std::string& logPath);
 
 }  // namespace kestrane

@@ -14,6 +14,17 @@ bool hasName(std::string_view arg, std::string_view name) {
   return equalsIgnoringAsciiCase(arg.substr(0, name.size()), name);
 }
 
+// A whole number from 1 up, digits only; 0 for anything else, a number too large for int included.
+int seconds(std::string_view text) {
+  if (text.empty() || text.size() > 9) return 0;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 }  // namespace
 
 Options parseOptions(std::span<const std::string> args) {
@@ -27,11 +38,18 @@ Options parseOptions(std::span<const std::string> args) {
       {"/auditor=", &Options::auditor},
   };
   static constexpr std::string_view kUser = "/user=";
+  static constexpr std::string_view kTimeout = "/timeout=";
   Options options;
   for (const std::string& arg : args) {
     // A switch, not a name with a value: "/keys=no" is not it, and so is ignored.
     if (arg.size() == 5 && hasName(arg, "/keys")) options.keys = true;
     if (hasName(arg, kUser)) options.user = arg.substr(kUser.size());
+    if (hasName(arg, kTimeout)) {
+      if (int value = seconds(std::string_view(arg).substr(kTimeout.size()))) {
+        options.timeout = value;
+      }
+      continue;
+    }
     for (const Known& known : kKnown) {
       if (hasName(arg, known.name)) {
         options.*known.value = arg.substr(known.name.size());

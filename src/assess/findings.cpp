@@ -87,7 +87,9 @@ void driveSpace(Audit& a) {
 }
 
 void antivirus(Audit& a) {
-  if (a.AVs.empty()) {
+  if (a.AVs.empty() && a.AVUnknown) {
+    a.Warn.push_back("Antivirus status could not be read (Windows Security Center not available).");
+  } else if (a.AVs.empty()) {
     a.Warn.push_back("No antivirus registered in Windows Security Center.");
   } else if (!a.AVOn.empty()) {
     a.Good.push_back("Antivirus active: " + join(a.AVOn, ", ") + ".");

@@ -158,6 +158,8 @@ struct Audit {
   std::vector<std::string> AVs;
   std::vector<std::string> AVOn;
   std::vector<std::string> AVBad;
+  // Security Center could not be asked (Windows Server has none): no product is then no news.
+  bool AVUnknown = false;
   std::string Battery;
   int BatteryHealth = 0;
 

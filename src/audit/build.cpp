@@ -87,7 +87,10 @@ std::string Audit::officeText() const {
   return OfficeInstalls.empty() ? "Not installed" : join(OfficeInstalls, "; ");
 }
 
-std::string Audit::avText() const { return AVs.empty() ? "None found" : join(AVs, ", "); }
+std::string Audit::avText() const {
+  if (AVs.empty()) return AVUnknown ? "Unknown" : "None found";
+  return join(AVs, ", ");
+}
 
 bool Audit::hasSSD() const {
   return std::any_of(Disks.begin(), Disks.end(), [](const Disk& d) { return d.SSD; });

@@ -77,6 +77,7 @@ void displayNetworkSection(const Raw& raw, Audit& audit) {
 }
 
 void antivirusSection(const Raw& raw, Audit& audit) {
+  audit.AVUnknown = failed(raw, "av");
   for (const Obj& rec : records(raw, "av")) {
     const std::string& name = prop(rec, "displayName");
     audit.AVs.push_back(name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,9 +33,10 @@ unsigned long processId();
 // "write C:\Temp\kestrane-12.ps1: Access is denied."; the file may then be partly written.
 Error writeFile(const std::string& path, std::string_view data);
 
-// Reads the whole file into data, replacing what it held. On failure (missing, no rights, a
-// folder, ...) data is emptied and the error reads "read <path>: <reason>".
-Error readFile(const std::string& path, std::string& data);
+// Reads the whole file into data, replacing what it held, or only its first maxBytes bytes. On
+// failure (missing, no rights, a folder, ...) data is emptied and the error reads
+// "read <path>: <reason>".
+Error readFile(const std::string& path, std::string& data, size_t maxBytes = SIZE_MAX);
 
 // Renames the file from over the file to, replacing it, in one step: readers see either the old
 // or the new file, never a mix. Both must be on the same volume. On failure nothing is renamed
@@ -53,6 +55,13 @@ Error writeFileWhole(const std::string& path, std::string_view data);
 // disk before it returns.
 unsigned long writeNew(const std::string& path, std::string_view data);
 unsigned long renameOver(const std::string& from, const std::string& to);
+// The Windows folder: the environment variable SystemRoot, or when that is unset the folder that
+// GetWindowsDirectoryW names. Elsewhere SystemRoot alone, empty when unset.
+std::string windowsFolder();
+
+// Text that a console program wrote, as UTF-8: kept when it is valid UTF-8, else read in the
+// console's code page (the OEM code page on Windows; elsewhere each bad byte becomes U+FFFD).
+std::string consoleText(std::string_view bytes);
 
 // The folder of the running program's executable file; empty when the system cannot tell.
 std::string exeFolder();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/sys.h"
+#include "base/text.h"
 
 namespace kestrane::sys {
 
@@ -87,17 +88,17 @@ unsigned long renameOver(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : static_cast<unsigned long>(errno);
 }
 
-Error readFile(const std::string& path, std::string& data) {
+Error readFile(const std::string& path, std::string& data, size_t maxBytes) {
   data.clear();
   UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file) return pathError("read", path, errno);
   struct stat info;
   if (fstat(file.get(), &info) == 0 && info.st_size > 0) {
-    data.reserve(static_cast<size_t>(info.st_size));
+    data.reserve(std::min(static_cast<size_t>(info.st_size), maxBytes));
   }
   char buffer[65536];
-  while (true) {
-    const ssize_t got = read(file.get(), buffer, sizeof buffer);
+  while (data.size() < maxBytes) {
+    const ssize_t got = read(file.get(), buffer, std::min(sizeof buffer, maxBytes - data.size()));
     if (got == 0) return {};
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -108,6 +109,25 @@ Error readFile(const std::string& path, std::string& data) {
     }
     data.append(buffer, static_cast<size_t>(got));
   }
+  return {};
+}
+
+std::string windowsFolder() { return getEnv("SystemRoot"); }
+
+std::string consoleText(std::string_view bytes) {
+  std::string text;
+  char32_t cp = 0;
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t n = utf8Sequence(bytes, i, cp);
+    if (n == 0) {
+      text += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      text.append(bytes.substr(i, n));
+      i += n;
+    }
+  }
+  return text;
 }
 
 Error replaceFile(const std::string& from, const std::string& to) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/sys.h"
+#include "base/text.h"
 
 namespace kestrane::sys {
 
@@ -131,7 +132,7 @@ unsigned long renameOver(const std::string& from, const std::string& to) {
   return GetLastError();
 }
 
-Error readFile(const std::string& path, std::string& data) {
+Error readFile(const std::string& path, std::string& data, size_t maxBytes) {
   data.clear();
   // Sharing everything: another program may hold the file open, even to replace it.
   WinHandle file(CreateFileW(widen(path).c_str(), GENERIC_READ,
@@ -145,12 +146,13 @@ Error readFile(const std::string& path, std::string& data) {
   LARGE_INTEGER size;
   if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 &&
       static_cast<unsigned long long>(size.QuadPart) < data.max_size()) {
-    data.reserve(static_cast<size_t>(size.QuadPart));
+    data.reserve(std::min(static_cast<size_t>(size.QuadPart), maxBytes));
   }
   std::vector<char> buffer(65536);
-  while (true) {
+  while (data.size() < maxBytes) {
     DWORD got = 0;
-    if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got,
+    const size_t want = std::min(buffer.size(), maxBytes - data.size());
+    if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(want), &got,
                   /*lpOverlapped=*/nullptr)) {
       const DWORD code = GetLastError();
       data.clear();
@@ -159,6 +161,33 @@ Error readFile(const std::string& path, std::string& data) {
     if (got == 0) return {};
     data.append(buffer.data(), got);
   }
+  return {};
+}
+
+std::string windowsFolder() {
+  std::string folder = getEnv("SystemRoot");
+  if (!folder.empty()) return folder;
+  wchar_t path[MAX_PATH + 1];
+  const UINT size = GetWindowsDirectoryW(path, MAX_PATH + 1);
+  if (size == 0 || size > MAX_PATH) return {};
+  return narrow(std::wstring_view(path, size));
+}
+
+std::string consoleText(std::string_view bytes) {
+  bool valid = true;
+  char32_t cp = 0;
+  for (size_t i = 0; i < bytes.size() && valid;) {
+    const size_t n = utf8Sequence(bytes, i, cp);
+    valid = n > 0;
+    i += n;
+  }
+  if (valid || bytes.empty()) return std::string(bytes);
+  const int size = MultiByteToWideChar(CP_OEMCP, /*dwFlags=*/0, bytes.data(),
+                                       static_cast<int>(bytes.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_OEMCP, /*dwFlags=*/0, bytes.data(), static_cast<int>(bytes.size()),
+                      wide.data(), size);
+  return narrow(wide);
 }
 
 Error replaceFile(const std::string& from, const std::string& to) {

@@ -37,7 +37,10 @@ Raw ParseOutput(std::string_view text, const Progress& progress) {
       if (rest.starts_with("step=")) {
         if (progress) progress(std::string(rest.substr(5)));
         current = nullptr;
-      } else if (rest.starts_with("ERR=") || rest == "end") {
+      } else if (rest.starts_with(kFailedTag)) {
+        raw[kFailedTag].push_back(Obj{{"tag", std::string(trimSpace(rest.substr(4)))}});
+        current = nullptr;
+      } else if (rest == "end") {
         current = nullptr;
       } else {
         auto& list = raw[std::string(rest)];
@@ -67,6 +70,13 @@ const std::vector<Obj>& records(const Raw& raw, const std::string& tag) {
   static const std::vector<Obj> kNone;
   auto it = raw.find(tag);
   return it == raw.end() ? kNone : it->second;
+}
+
+bool failed(const Raw& raw, const std::string& tag) {
+  for (const Obj& marker : records(raw, kFailedTag)) {
+    if (prop(marker, "tag") == tag) return true;
+  }
+  return false;
 }
 
 const Obj& first(const Raw& raw, const std::string& tag) {

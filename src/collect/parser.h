@@ -18,6 +18,11 @@ using Raw = std::map<std::string, std::vector<Obj>>;
 // Receives one step name; may be empty (absent), in which case nothing is reported.
 using Progress = std::function<void(const std::string&)>;
 
+// The tag under which the parser keeps the error markers: one record {"tag": <section>} for each
+// "@@ERR=<section>" line, in order, the section trimmed. No header line can open a record under
+// it, because a line that starts with "@@ERR=" is always an error marker.
+inline const std::string kFailedTag = "ERR=";
+
 // Reads the collector's line protocol. Never fails: whatever the bytes, the result is a
 // (possibly empty) Raw that owns copies of everything it holds. Step markers go to progress,
 // untrimmed, in order of appearance.
@@ -28,5 +33,9 @@ Raw ParseOutput(std::string_view text, const Progress& progress = nullptr);
 const std::string& prop(const Obj& obj, const std::string& name);
 const Obj& first(const Raw& raw, const std::string& tag);
 const std::vector<Obj>& records(const Raw& raw, const std::string& tag);
+
+// Whether the collector reported the query of tag as failed (an error marker): its section then
+// says nothing about the machine, not even that it has none of the thing.
+bool failed(const Raw& raw, const std::string& tag);
 
 }  // namespace kestrane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,15 +10,18 @@
 
 namespace kestrane {
 
-// One child program, started with no window, its standard input and standard error on the null
-// device and its standard output on a pipe that this process reads. The child inherits the
-// environment and the current folder. Use: makePipe, start, read until ended, wait.
+// One child program, started with no window, its standard input on the null device, its standard
+// error on the null device or in a file, and its standard output on a pipe that this process
+// reads. The child inherits the environment and the current folder; every process it starts in
+// turn belongs with it, so that kill ends them all (on Windows a job object, elsewhere a process
+// group). Use: makePipe, start, read until ended, wait.
 class ChildProcess {
  public:
   ChildProcess();
   // A started child that was not waited for: closes the pipe (so a child still writing fails
   // instead of blocking), then waits for the child to end. Nothing the child may still use is
-  // pulled away under it, at the price of blocking as long as the child runs.
+  // pulled away under it, at the price of blocking as long as the child runs; call kill first
+  // where that must not be. What the child started and left running is ended then.
   ~ChildProcess();
   ChildProcess(ChildProcess&&) noexcept;
   ChildProcess& operator=(ChildProcess&&) noexcept;
@@ -27,20 +31,33 @@ class ChildProcess {
   Error makePipe();
 
   // Starts program (a path, or a bare name that the system looks up on its search path) with args.
-  // Needs the pipe. On failure returns the system's reason alone (e.g. "No such file or
-  // directory"), for the caller to put in its own words; nothing is left running.
-  Error start(const std::string& program, const std::vector<std::string>& args);
+  // Needs the pipe. Standard error goes to errorFile, created or truncated, when that is given. On
+  // failure returns the system's reason alone (e.g. "No such file or directory"), for the caller
+  // to put in its own words, or the error of creating errorFile; nothing is left running.
+  Error start(const std::string& program, const std::vector<std::string>& args,
+              const std::string& errorFile = {});
 
   struct Read {
-    size_t size;  // bytes stored, possibly 0
-    bool ended;   // the output has ended or the pipe failed: the last read
+    size_t size;    // bytes stored, possibly 0
+    bool ended;     // the output has ended or the pipe failed: the last read
+    bool timedOut;  // nothing came within the time given; the output may go on
   };
-  // Blocks until the child writes or its output ends, and stores at most capacity bytes. Bytes
-  // that come with ended set are valid too.
-  Read read(char* buffer, size_t capacity);
+  // Blocks until the child writes, its output ends or timeoutMs milliseconds have passed (a
+  // negative timeout: no limit), and stores at most capacity bytes. Bytes that come with ended
+  // set are valid too.
+  Read read(char* buffer, size_t capacity, int64_t timeoutMs = -1);
 
-  // Waits for the child to end. Its exit status is not reported.
-  void wait();
+  // Waits at most timeoutMs milliseconds (negative: no limit) for the child to end. True, with
+  // its exit status in exitCode, when it has ended; false when the time ran out.
+  bool wait(uint32_t& exitCode, int64_t timeoutMs = -1);
+  void wait() {
+    uint32_t ignored = 0;
+    wait(ignored);
+  }
+
+  // Ends the child and everything it started, at once; a child that has ended already is left
+  // alone. May be called from another thread while read or wait block there: they then return.
+  void kill();
 
  private:
   struct Impl;

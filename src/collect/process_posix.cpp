@@ -1,9 +1,14 @@
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "base/sys.h"
 #include "base/sys_posix.h"
@@ -16,31 +21,45 @@ namespace kestrane {
 struct ChildProcess::Impl {
   sys::UniqueFd readEnd;
   sys::UniqueFd writeEnd;
+  // The child leads a process group of its own, which everything it starts joins.
   pid_t pid = -1;
+  bool reaped = false;
+  int status = 0;
 
   ~Impl() {
     readEnd.reset();
     writeEnd.reset();
-    if (pid > 0) waitForExit();
-  }
-
-  void waitForExit() {
-    while (waitpid(pid, /*wstatus=*/nullptr, 0) < 0 && errno == EINTR) {
+    if (pid > 0 && !reaped) {
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
     }
-    pid = -1;
+    // Whatever the child left running in its group goes with it.
+    if (pid > 0) ::kill(-pid, SIGKILL);
   }
 };
 
 namespace {
 
-// Frees the spawn file actions however start() returns.
-struct FileActions {
+// Frees the spawn file actions and attributes however start() returns.
+struct SpawnSetup {
   posix_spawn_file_actions_t actions;
-  FileActions() { posix_spawn_file_actions_init(&actions); }
-  ~FileActions() { posix_spawn_file_actions_destroy(&actions); }
-  FileActions(const FileActions&) = delete;
-  FileActions& operator=(const FileActions&) = delete;
+  posix_spawnattr_t attributes;
+  SpawnSetup() {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
+
+uint32_t exitStatus(int status) {
+  if (WIFEXITED(status)) return static_cast<uint32_t>(WEXITSTATUS(status));
+  return 128 + static_cast<uint32_t>(WTERMSIG(status));
+}
 
 }  // namespace
 
@@ -58,12 +77,26 @@ Error ChildProcess::makePipe() {
   return {};
 }
 
-Error ChildProcess::start(const std::string& program, const std::vector<std::string>& args) {
+Error ChildProcess::start(const std::string& program, const std::vector<std::string>& args,
+                          const std::string& errorFile) {
   if (!impl_->writeEnd) return Error("the output pipe was not made");
-  FileActions files;
-  posix_spawn_file_actions_addopen(&files.actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&files.actions, impl_->writeEnd.get(), 1);
-  posix_spawn_file_actions_addopen(&files.actions, 2, "/dev/null", O_WRONLY, 0);
+  SpawnSetup setup;
+  posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&setup.actions, impl_->writeEnd.get(), 1);
+  sys::UniqueFd errors;
+  if (errorFile.empty()) {
+    posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
+  } else {
+    errors.reset(open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!errors) {
+      const int code = errno;
+      impl_->writeEnd.reset();
+      return sys::pathError("create", errorFile, code);
+    }
+    posix_spawn_file_actions_adddup2(&setup.actions, errors.get(), 2);
+  }
+  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&setup.attributes, 0);
 
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -72,7 +105,7 @@ Error ChildProcess::start(const std::string& program, const std::vector<std::str
 
   pid_t pid = -1;
   int rc =
-      posix_spawnp(&pid, program.c_str(), &files.actions, /*attrp=*/nullptr, argv.data(), environ);
+      posix_spawnp(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(), environ);
   // Only the child may hold the write end, or reading would never see the output end.
   impl_->writeEnd.reset();
   if (rc != 0) return Error(sys::errorText(rc));
@@ -80,17 +113,41 @@ Error ChildProcess::start(const std::string& program, const std::vector<std::str
   return {};
 }
 
-ChildProcess::Read ChildProcess::read(char* buffer, size_t capacity) {
+ChildProcess::Read ChildProcess::read(char* buffer, size_t capacity, int64_t timeoutMs) {
   while (true) {
+    pollfd ready{impl_->readEnd.get(), POLLIN, 0};
+    const int timeout =
+        timeoutMs < 0 ? -1 : static_cast<int>(std::min<int64_t>(timeoutMs, 1 << 30));
+    const int rc = poll(&ready, 1, timeout);
+    if (rc < 0 && errno == EINTR) continue;
+    if (rc == 0) return {0, false, true};
     ssize_t size = ::read(impl_->readEnd.get(), buffer, capacity);
-    if (size > 0) return {static_cast<size_t>(size), false};
+    if (size > 0) return {static_cast<size_t>(size), false, false};
     if (size < 0 && errno == EINTR) continue;
-    return {0, true};
+    return {0, true, false};
   }
 }
 
-void ChildProcess::wait() {
-  if (impl_->pid > 0) impl_->waitForExit();
+bool ChildProcess::wait(uint32_t& exitCode, int64_t timeoutMs) {
+  if (impl_->pid <= 0) return true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!impl_->reaped) {
+    const pid_t rc = waitpid(impl_->pid, &impl_->status, timeoutMs < 0 ? 0 : WNOHANG);
+    if (rc == impl_->pid) {
+      impl_->reaped = true;
+    } else if (rc < 0 && errno != EINTR) {
+      break;
+    } else if (rc == 0) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  exitCode = exitStatus(impl_->status);
+  return true;
+}
+
+void ChildProcess::kill() {
+  if (impl_->pid > 0) ::kill(-impl_->pid, SIGKILL);
 }
 
 }  // namespace kestrane

@@ -380,7 +380,9 @@ void displayNetworkSecurity(Page& page, const Audit& a) {
   }
   if (a.Adapters.empty()) page.raw("-");
   page.raw("</td></tr>");
-  if (a.AVs.empty()) {
+  if (a.AVs.empty() && a.AVUnknown) {
+    page.labelRow("Antivirus", "Unknown");
+  } else if (a.AVs.empty()) {
     page.openLabelRow("Antivirus").raw("<span class=\"bad\">None registered</span></td></tr>");
   } else if (a.AVOn.empty() && a.AVBad.empty()) {
     // Products that are neither on nor off leave the value empty: the row's "-".

@@ -140,13 +140,16 @@ TEST_F(MainWindowGuard, ResultPassesThroughAndNothingIsLogged) {
   EXPECT_FALSE(sys::exists(log_));
 }
 
-TEST_F(MainWindowGuard, FaultBecomesErrorAndOneLogLine) {
+// Once the crash line replaced the log, and with it the command line's earlier lines.
+TEST_F(MainWindowGuard, FaultBecomesErrorAndOneLogLineAfterTheEarlierOnes) {
+  ASSERT_FALSE(sys::writeFile(log_, "earlier line\r\n"));
   const Error error = runGuarded([]() -> Error { throw std::out_of_range("index 7 of 3"); }, log_);
   EXPECT_EQ(error.text(), "unexpected error: index 7 of 3");
   const std::string log = logText();
   EXPECT_TRUE(std::regex_match(
-      log, std::regex("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} [+-]\\d{4} [^\r\n]+ "
-                      "unexpected error: index 7 of 3")))
+      log, std::regex("earlier line\r\n"
+                      "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} [+-]\\d{4} [^\r\n]+ "
+                      "unexpected error: index 7 of 3\r\n")))
       << log;
 }
 
@@ -160,6 +163,27 @@ TEST_F(MainWindowGuard, UnwritableLogDoesNotHideTheError) {
   const std::string nowhere = sys::joinPath(log_ + ".missing-folder", "kestrane-error.log");
   EXPECT_EQ(runGuarded([]() -> Error { throw std::runtime_error("boom"); }, nowhere).text(),
             "unexpected error: boom");
+  EXPECT_FALSE(sys::exists(nowhere));
+}
+
+// The command line's log gathers one line per failed run, behind whatever is there already.
+TEST_F(MainWindowGuard, LogLinesAreAppended) {
+  ASSERT_FALSE(sys::writeFile(log_, "earlier line\r\n"));
+  appendLogLine(log_, "PowerShell printed more than 256 MB; nothing was saved");
+  appendLogLine(log_, "could not start PowerShell: not found in C:\\windows");
+  const std::string stamp =
+      "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} [+-]\\d{4} [^\r\n]+ ";
+  const std::string log = logText();
+  EXPECT_TRUE(std::regex_match(
+      log, std::regex("earlier line\r\n" + stamp +
+                      "PowerShell printed more than 256 MB; nothing was saved\r\n" + stamp +
+                      "could not start PowerShell: not found in C:\\\\windows\r\n")))
+      << log;
+}
+
+TEST_F(MainWindowGuard, UnwritableLogIsIgnored) {
+  const std::string nowhere = sys::joinPath(log_ + ".missing-folder", "kestrane-error.log");
+  appendLogLine(nowhere, "x");
   EXPECT_FALSE(sys::exists(nowhere));
 }
 

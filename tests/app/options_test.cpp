@@ -149,5 +149,42 @@ TEST(ParseOptions, OtherArgumentsDoNotDisturbTheOptions) {
   EXPECT_EQ(show(parseOptions(args)), show({.out = "R", .customer = "Acme", .location = "Hall"}));
 }
 
+TEST(ParseOptions, TimeoutTakesWholeSecondsFromOne) {
+  struct Case {
+    std::vector<std::string> args;
+    int want;  // 0: the default
+  } cases[] = {
+      {{}, 0},
+      {{"/timeout=5"}, 5},
+      {{"/TIMEOUT=600"}, 600},
+      {{"/Timeout=007"}, 7},
+      {{"/timeout=999999999"}, 999999999},
+      // Ignored: not a whole number from 1 up, in digits alone.
+      {{"/timeout=0"}, 0},
+      {{"/timeout="}, 0},
+      {{"/timeout=-5"}, 0},
+      {{"/timeout=+5"}, 0},
+      {{"/timeout= 5"}, 0},
+      {{"/timeout=5 "}, 0},
+      {{"/timeout=5s"}, 0},
+      {{"/timeout=1.5"}, 0},
+      {{"/timeout=\xEF\xBC\x95"}, 0},  // a full-width 5
+      {{"/timeout=4294967301"}, 0},    // would wrap round to 5
+      {{"/timeout 5"}, 0},
+      // The latest valid one wins; an invalid one leaves the earlier.
+      {{"/timeout=5", "/timeout=9"}, 9},
+      {{"/timeout=5", "/timeout=x"}, 5},
+      {{"/timeout=5", "/timeout=0"}, 5},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parseOptions(c.args).timeout, c.want) << "args: " << testing::PrintToString(c.args);
+  }
+  // It does not disturb the others, nor they it.
+  const std::vector<std::string> args = {"/timeout=30", "/out=R", "/customer=/timeout=5"};
+  const Options options = parseOptions(args);
+  EXPECT_EQ(show(options), show(Options{.out = "R", .customer = "/timeout=5"}));
+  EXPECT_EQ(options.timeout, 30);
+}
+
 }  // namespace
 }  // namespace kestrane

@@ -80,8 +80,12 @@ TEST(ParseOutput, LineProtocol) {
       {"BOM kept inside a value", "@@cs\nName=\xEF\xBB\xBFPC\n", "cs{Name=\xEF\xBB\xBFPC}\n"},
 
       {"step closes the record", "@@cs\na=1\n@@step=Memory\nb=2\n", "cs{a=1}\n"},
-      {"ERR closes the record and records nothing", "@@cs\na=1\n@@ERR=cpu\nb=2\n", "cs{a=1}\n"},
-      {"ERR then the same tag opened", "@@ERR=cpu\n@@cpu\nName=x\n", "cpu{Name=x}\n"},
+      {"ERR closes the record and records nothing under its tag", "@@cs\na=1\n@@ERR=cpu\nb=2\n",
+       "ERR={tag=cpu}\ncs{a=1}\n"},
+      {"ERR then the same tag opened", "@@ERR=cpu\n@@cpu\nName=x\n",
+       "ERR={tag=cpu}\ncpu{Name=x}\n"},
+      {"every ERR kept in order, its tag trimmed", "@@ERR=av\n@@ERR= cpu \n@@ERR=\n@@ERR=av\n",
+       "ERR={tag=av}\nERR={tag=cpu}\nERR={tag=}\nERR={tag=av}\n"},
       {"end closes the record", "@@cs\na=1\n@@end\nb=2\n@@os\nc=3\n", "cs{a=1}\nos{c=3}\n"},
       {"endx is a tag", "@@endx\na=1\n", "endx{a=1}\n"},
       {"end with a blank is a tag", "@@end \na=1\n", "end {a=1}\n"},
@@ -163,6 +167,18 @@ TEST(ParseOutput, ProgressGetsStepNamesInOrderUntrimmed) {
 TEST(ParseOutput, WithoutProgressStepsOnlyCloseTheRecord) {
   EXPECT_EQ(Dump(ParseOutput("@@cs\na=1\n@@step=Memory\nb=2\n", nullptr)), "cs{a=1}\n");
   EXPECT_EQ(Dump(ParseOutput("@@cs\na=1\n@@step=Memory\nb=2\n", Progress())), "cs{a=1}\n");
+}
+
+TEST(ParseOutput, FailedTellsWhichQueriesFailed) {
+  const Raw raw = ParseOutput("@@ERR=av\r\n@@cs\nName=PC\n@@ERR=bat\n@@ERR\nx=1\n");
+  EXPECT_TRUE(failed(raw, "av"));
+  EXPECT_TRUE(failed(raw, "bat"));
+  // A section that printed records, one never mentioned, and the tag "ERR" opened by a header.
+  EXPECT_FALSE(failed(raw, "cs"));
+  EXPECT_FALSE(failed(raw, "os"));
+  EXPECT_FALSE(failed(raw, "ERR"));
+  EXPECT_FALSE(failed(raw, "Av"));
+  EXPECT_FALSE(failed(ParseOutput(""), "av"));
 }
 
 TEST(ParseOutput, ReadingConventions) {

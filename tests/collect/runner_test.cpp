@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "base/sys.h"
 #include "collect/script.h"
@@ -146,52 +148,198 @@ TEST_F(RunnerTest, StartsPowerShellOnTheScriptBehindAByteOrderMark) {
   EXPECT_EQ(test::readFile(copy), "\xEF\xBB\xBF" + std::string(CollectorScript()));
 }
 
-// Every outcome after the script was written: the result, and no script left behind.
-TEST_F(RunnerTest, OutcomesLeaveNoScriptBehind) {
+// Every outcome after the script was written: the result, and no script or error file left
+// behind, and no stand-in left running.
+TEST_F(RunnerTest, OutcomesLeaveNothingBehind) {
   const std::string missing = scratch_ / "no-such-powershell.exe";
   // ENOENT and ERROR_FILE_NOT_FOUND are both 2.
   const std::string notFound = sys::errorText(2);
+  const std::string recording = test::readData("collector-output.txt");
+  // The recording as PowerShell leaves it when it is killed just after the antivirus record.
+  const std::string cut = recording.substr(0, recording.find("@@bat\r\n"));
+  const std::string complaint = ": stand-in: standard error is not part of the output";
+  const std::vector<std::string> allTags{
+      "av",   "bat",   "batdesign", "batfull", "bios",   "board", "c2r",   "cpu", "cs",
+      "disk", "dpid",  "enc",       "gpu",     "hotfix", "lic",   "mon",   "net", "oa3",
+      "os",   "pdisk", "ram",       "ramarr",  "sw",     "vol",   "winreg"};
+  // POSIX keeps the low byte of an exit status alone.
+  const std::string crashed = test::onWindows() ? "0xC0000409" : "9";
+  const std::string blocked =
+      "File C:\\Temp\\kestrane-12.ps1 cannot be loaded because running scripts is disabled on "
+      "this system.";
   struct Case {
     const char* name;
-    std::string output;  // what the stand-in prints
-    std::string program;
+    std::string output;                                    // what the stand-in prints
+    std::vector<std::pair<std::string, std::string>> env;  // how it misbehaves
     std::string error;
     std::vector<std::string> tags;
+    std::string program = test::standinProgram();
+    // Short where the stand-in hangs; long enough elsewhere for 300 MB through a pipe under Wine.
+    int64_t limitMs = 60000;
   } cases[] = {
-      {"full output",
-       test::readData("collector-output.txt"),
-       test::standinProgram(),
-       "",
-       {"av",   "bat",   "batdesign", "batfull", "bios",   "board", "c2r",   "cpu", "cs",
-        "disk", "dpid",  "enc",       "gpu",     "hotfix", "lic",   "mon",   "net", "oa3",
-        "os",   "pdisk", "ram",       "ramarr",  "sw",     "vol",   "winreg"}},
+      {"full output", recording, {}, "", allTags},
+      // The recording of a machine whose computer-system query failed.
       {"an os record alone is enough",
        test::readData("collector-os-only.txt"),
-       test::standinProgram(),
+       {},
        "",
-       {"os"}},
-      {"PowerShell prints nothing", "", test::standinProgram(), kNoSystemInformation, {}},
+       {"ERR=", "os"}},
+      {"PowerShell prints nothing", "", {}, kNoSystemInformation + complaint, {}},
       {"records, but neither cs nor os",
        "@@step=Computer\r\n@@ERR=cs\r\n@@ERR=os\r\n@@cpu\r\nName=X\r\n@@end\r\n",
-       test::standinProgram(),
-       kNoSystemInformation,
+       {},
+       kNoSystemInformation + complaint,
        {}},
-      {"PowerShell missing", "", missing, "could not start PowerShell: " + notFound, {}},
+      {"PowerShell missing", "", {}, "could not start PowerShell: " + notFound, {}, missing},
+      // Used to pass as a whole audit that found no Office, no programs and no activation.
+      {"cut off after the antivirus record",
+       cut,
+       {},
+       "PowerShell stopped before the end of the collection (last step: Security and battery, "
+       "exit code 0); nothing was saved" +
+           complaint,
+       {}},
+      {"cut off and killed by a security check",
+       cut,
+       {{"KESTRANE_STANDIN_EXIT", "0xC0000409"}},
+       "PowerShell stopped before the end of the collection (last step: Security and battery, "
+       "exit code " +
+           crashed + "); nothing was saved" + complaint,
+       {}},
+      {"two lines and no step",
+       "@@os\nCaption=x\n",
+       {},
+       "PowerShell stopped before the end of the collection (last step: none, exit code 0); "
+       "nothing was saved" +
+           complaint,
+       {}},
+      {"everything printed, then a failure status",
+       recording,
+       {{"KESTRANE_STANDIN_EXIT", "0xC0000409"}},
+       "PowerShell failed at the end of the collection (exit code " + crashed +
+           "); nothing was saved" + complaint,
+       {}},
+      {"a policy that forbids scripts: standard error only",
+       "",
+       {{"KESTRANE_STANDIN_STDERR", blocked}, {"KESTRANE_STANDIN_EXIT", "1"}},
+       kNoSystemInformation + (": " + blocked),
+       {}},
+      {"standard error flooded, then the whole output",
+       recording,
+       {{"KESTRANE_STANDIN_FLOOD_MB", "100"}},
+       "",
+       allTags},
+      {"300 MB of output",
+       recording,
+       {{"KESTRANE_STANDIN_FILL_MB", "300"}},
+       "PowerShell printed more than 256 MB; nothing was saved" + complaint,
+       {}},
+      {"hangs after the first step",
+       recording,
+       {{"KESTRANE_STANDIN_HANG", "first-step"}},
+       "PowerShell did not finish within 2 seconds (WMI may be hanging); nothing was saved" +
+           complaint,
+       {},
+       test::standinProgram(),
+       2000},
+      {"closes its output and hangs",
+       recording,
+       {{"KESTRANE_STANDIN_HANG", "closed"}},
+       "PowerShell did not finish within 2 seconds (WMI may be hanging); nothing was saved" +
+           complaint,
+       {},
+       test::standinProgram(),
+       2000},
+      {"leaves a child that holds the output",
+       recording,
+       {{"KESTRANE_STANDIN_HANG", "child"}},
+       "PowerShell did not finish within 2 seconds (WMI may be hanging); nothing was saved" +
+           complaint,
+       {},
+       test::standinProgram(),
+       2000},
   };
+  const std::string errorFile = sys::joinPath(
+      sys::tempFolder(), "kestrane-" + std::to_string(sys::processId()) + "-errors.txt");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    EnvOverride env;
     const std::string output = scratch_ / "output.txt";
     ASSERT_FALSE(sys::writeFile(output, c.output));
-    env_.set("KESTRANE_STANDIN_OUTPUT", c.output.empty() ? "" : output);
+    env.set("KESTRANE_STANDIN_OUTPUT", c.output.empty() ? "" : output);
+    for (const auto& [name, value] : c.env) env.set(name, value);
+    sys::removeFile(log_);
 
     Raw raw{{"stale", {Obj{{"a", "b"}}}}};
-    Error err = runCollectionWith(c.program, raw, [](const std::string&) {});
+    Error err = runCollectionWith(c.program, c.limitMs, raw, [](const std::string&) {});
     EXPECT_EQ(err.text(), c.error);
     std::vector<std::string> tags;
     for (const auto& [tag, list] : raw) tags.push_back(tag);
     EXPECT_EQ(tags, c.tags);
     EXPECT_FALSE(sys::exists(scriptPath())) << scriptPath();
+    EXPECT_FALSE(sys::exists(errorFile)) << errorFile;
+    const auto log = readStandinLog(log_);
+    for (const char* key : {"pid", "child-pid"}) {
+      for (const std::string& pid : logValues(log, key)) {
+        EXPECT_TRUE(test::processEnds(std::stoul(pid))) << key << " " << pid;
+      }
+    }
   }
+}
+
+// "Close anyway" in the window: the process is about to exit, so PowerShell, what it started and
+// the temporary files must all be gone when StopCollection returns.
+TEST_F(RunnerTest, StopCollectionEndsEverythingBeforeItReturns) {
+  StopCollection();  // none runs: nothing happens
+  replay("collector-output.txt");
+  env_.set("KESTRANE_STANDIN_HANG", "child");
+  Error err;
+  std::thread collection([&] {
+    Raw raw;
+    err = runCollectionWith(test::standinProgram(), 600000, raw, nullptr);
+  });
+  // The child logs its id once it runs, after its parent has printed everything.
+  std::vector<std::string> pids;
+  for (int i = 0; i < 3000 && pids.size() < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto log = readStandinLog(log_);
+    pids = logValues(log, "pid");
+    for (const std::string& pid : logValues(log, "child-pid")) pids.push_back(pid);
+  }
+  ASSERT_EQ(pids.size(), 2u) << "the stand-in and its child did not start";
+  StopCollection();
+  EXPECT_FALSE(sys::exists(scriptPath())) << scriptPath();
+  for (const std::string& pid : pids) EXPECT_TRUE(test::processEnds(std::stoul(pid))) << pid;
+  collection.join();
+  EXPECT_EQ(err.text(), "the collection was stopped; nothing was saved");
+}
+
+// The window's case: an audit that ran into the limit leaves nothing that spoils the next one.
+TEST_F(RunnerTest, CollectionAfterAHangIsNormal) {
+  replay("collector-output.txt");
+  env_.set("KESTRANE_STANDIN_HANG_ONCE", scratch_ / "hung-once");
+  Raw raw;
+  Error err = runCollectionWith(test::standinProgram(), 1000, raw, nullptr);
+  EXPECT_EQ(err.text(),
+            "PowerShell did not finish within 1 second (WMI may be hanging); nothing was saved: "
+            "stand-in: standard error is not part of the output");
+  std::vector<std::string> steps;
+  err = runCollectionWith(test::standinProgram(), 600000, raw,
+                          [&](const std::string& step) { steps.push_back(step); });
+  EXPECT_FALSE(err) << err.text();
+  EXPECT_EQ(steps, kSteps);
+  EXPECT_EQ(raw, ParseOutput(test::readData("collector-output.txt")));
+}
+
+TEST_F(RunnerTest, LimitCountsFromTheStartOfPowerShell) {
+  replay("collector-output.txt");
+  env_.set("KESTRANE_STANDIN_PAUSE_MS", "400");
+  Raw raw;
+  // Seven steps of 400 ms each: the whole run takes about 2.8 seconds, more than the limit.
+  Error err = runCollectionWith(test::standinProgram(), 1000, raw, nullptr);
+  EXPECT_EQ(err.text(),
+            "PowerShell did not finish within 1 second (WMI may be hanging); nothing was saved: "
+            "stand-in: standard error is not part of the output");
 }
 
 TEST_F(RunnerTest, ScriptIsRemovedWhenProgressThrows) {
@@ -245,7 +393,7 @@ TEST(PowershellPath, TakesTheFirstCandidateThatExists) {
   struct Case {
     const char* name;
     std::vector<std::string> present;  // folders under SystemRoot holding powershell.exe
-    const char* want;                  // that folder's candidate, or the bare name
+    const char* want;                  // that folder's candidate, or none
   } cases[] = {
       {"neither", {}, nullptr},
       {"System32 only", {"System32"}, "System32"},
@@ -264,7 +412,15 @@ TEST(PowershellPath, TakesTheFirstCandidateThatExists) {
       ASSERT_FALSE(sys::writeFile(exe, ""));
     }
     env.set("SystemRoot", windows);
-    EXPECT_EQ(powershellPath(), c.want ? underWindows(windows, c.want) : "powershell.exe");
+    std::string path;
+    EXPECT_EQ(powershellPath(path), c.want != nullptr);
+    if (c.want) {
+      EXPECT_EQ(path, underWindows(windows, c.want));
+    } else {
+      // The folder named in the message is the last one looked in.
+      const std::string exe = underWindows(windows, "System32");
+      EXPECT_EQ(path, exe.substr(0, exe.find_last_of("/\\")));
+    }
   }
 }
 
@@ -274,14 +430,46 @@ TEST(PowershellPath, AnyEntryCountsNotOnlyAFile) {
   const std::string windows = scratch.path();
   test::makeFolder(underWindows(windows, "Sysnative"));
   env.set("SystemRoot", windows);
-  EXPECT_EQ(powershellPath(), underWindows(windows, "Sysnative"));
+  std::string path;
+  EXPECT_TRUE(powershellPath(path));
+  EXPECT_EQ(path, underWindows(windows, "Sysnative"));
 }
 
-TEST(PowershellPath, UnsetSystemRootFallsBackToTheSearchPath) {
+// A powershell.exe in the current folder or beside the program (anyone's, on a pen drive) is
+// never started: an unset SystemRoot means the system's own Windows folder, never a bare name.
+TEST(PowershellPath, UnsetSystemRootNeverFallsBackToABareName) {
+  ScratchFolder scratch("kestrane-powershell-path");
   EnvOverride env;
   env.set("SystemRoot", "");
-  // Both candidates are then relative to the current folder, where neither exists.
-  EXPECT_EQ(powershellPath(), "powershell.exe");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(test::fsPath(scratch.path()));
+  ASSERT_FALSE(sys::writeFile(scratch / "powershell.exe", ""));
+  test::makeFolder(scratch / "System32");
+  std::string path;
+  const bool found = powershellPath(path);
+  std::filesystem::current_path(before);
+  if (test::onWindows()) {
+    // Wine's C:\windows, where the test script put the stand-in.
+    EXPECT_TRUE(found);
+    EXPECT_EQ(path.find(scratch.path()), std::string::npos) << path;
+  } else {
+    EXPECT_FALSE(found) << path;
+  }
+  EXPECT_NE(path.find("WindowsPowerShell"), std::string::npos) << path;
+}
+
+TEST_F(RunnerTest, NoPowerShellInTheWindowsFolderIsNotFound) {
+  const std::string windows = scratch_ / "empty windows";
+  test::makeFolder(windows);
+  env_.set("SystemRoot", windows);
+  Raw raw{{"stale", {Obj{{"a", "b"}}}}};
+  Error err = RunCollection(raw, nullptr);
+  const std::string exe = underWindows(windows, "System32");
+  EXPECT_EQ(err.text(),
+            "could not start PowerShell: not found in " + exe.substr(0, exe.find_last_of("/\\")));
+  EXPECT_TRUE(raw.empty());
+  EXPECT_FALSE(sys::exists(log_)) << "something was started";
+  EXPECT_FALSE(sys::exists(scriptPath())) << scriptPath();
 }
 
 }  // namespace

@@ -5,13 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "base/sys.h"
 #include "collect/runner.h"
@@ -35,7 +41,39 @@ inline std::string readFile(const std::string& path) {
 // The stand-in program itself. The Windows suite runs under Wine, where the build folder's path
 // means nothing; the test script installs the stand-in as the prefix's powershell.exe instead,
 // which is what powershellPath() finds there with Wine's own SystemRoot.
-inline std::string standinProgram() { return onWindows() ? powershellPath() : KESTRANE_STANDIN; }
+inline std::string standinProgram() {
+  if (!onWindows()) return KESTRANE_STANDIN;
+  std::string path;
+  EXPECT_TRUE(powershellPath(path)) << "no stand-in in " << path;
+  return path;
+}
+
+// Whether the process with this id still runs (a zombie that waits to be reaped does not).
+inline bool processRunning(unsigned long pid) {
+#ifdef _WIN32
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+  if (process == nullptr) return false;
+  const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return running;
+#else
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  if (text.empty()) return false;
+  const size_t paren = text.rfind(')');
+  return paren == std::string::npos || paren + 2 >= text.size() || text[paren + 2] != 'Z';
+#endif
+}
+
+// Whether the process with this id is gone, or goes within a few seconds: a process that was
+// killed may take a moment to go.
+inline bool processEnds(unsigned long pid) {
+  for (int i = 0; i < 500; ++i) {
+    if (!processRunning(pid)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
 
 // What the stand-in wrote to its log: every "key=value" line, in order.
 inline std::vector<std::pair<std::string, std::string>> readStandinLog(const std::string& path) {

@@ -51,6 +51,38 @@ TEST(StepReader, ReportsStepMarkersHoweverTheOutputIsDivided) {
   }
 }
 
+// How far the output came decides whether a collection is whole: the last step and the end
+// marker, with or without a progress callback.
+TEST(StepReader, KeepsTheLastStepAndTheEndMarker) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> reads;
+    std::string lastStep;
+    bool ended;
+  } cases[] = {
+      {"nothing", {}, "", false},
+      {"whole", {"@@step=Computer\r\n@@cs\r\n@@step=Disks\r\n@@e", "nd\r\n"}, "Disks", true},
+      {"end without a line break", {"@@step=A\n@@end"}, "A", true},
+      {"cut off before the end",
+       {"@@step=Computer\r\n@@step=Security and battery\r\n@@av\r\n"},
+       "Security and battery",
+       false},
+      {"the parser's end marker only", {"@@endx\n @@end\n@@End\nx=@@end\n"}, "", false},
+      {"byte-order mark in front", {"\xEF\xBB\xBF@@end\n"}, "", true},
+  };
+  for (const Case& c : cases) {
+    for (bool withProgress : {true, false}) {
+      Progress progress;
+      if (withProgress) progress = [](const std::string&) {};
+      StepReader reader(progress);
+      for (const std::string& read : c.reads) reader.feed(read);
+      reader.finish();
+      EXPECT_EQ(reader.lastStep(), c.lastStep) << "case: " << c.name;
+      EXPECT_EQ(reader.ended(), c.ended) << "case: " << c.name;
+    }
+  }
+}
+
 TEST(StepReader, WithoutProgressDoesNothing) {
   Progress none;
   StepReader reader(none);

@@ -265,7 +265,9 @@ TEST_F(GenerateTest, FailedCollectionWritesNothing) {
   Error summaryError("stale");
   Error err = Generate(
       audit, reports_, [&](const std::string& step) { seen.push_back(step); }, path, &summaryError);
-  EXPECT_EQ(err.text(), "could not read system information (PowerShell / WMI not available)");
+  EXPECT_EQ(err.text(),
+            "could not read system information (PowerShell / WMI not available): stand-in: "
+            "standard error is not part of the output");
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(path, "");
   EXPECT_FALSE(summaryError);

@@ -7,6 +7,7 @@
 
 #include "audit/audit.h"
 #include "audit/values.h"
+#include "base/text.h"
 #include "collect/parser.h"
 #include "report/golden_audit.h"
 #include "report/hostile_audit.h"
@@ -319,6 +320,48 @@ TEST(HTML, Antivirus) {
   audit.AVOn.clear();
   audit.AVBad.clear();
   EXPECT_EQ(rowOf(audit.HTML(), "Antivirus"), "<tr><th>Antivirus</th><td>-</td></tr>");
+}
+
+// Windows Server has no Security Center, and a refused query says nothing either: neither may be
+// reported as a machine without antivirus. A query that worked and found nothing still is.
+TEST(HTML, AntivirusThatCouldNotBeReadIsUnknownNotAbsent) {
+  const std::string recording = test::readData("collector-output.txt");
+  const size_t from = recording.find("@@av\r\n");
+  const size_t to = recording.find("@@bat\r\n");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  struct Case {
+    const char* name;
+    std::string avLines;  // in place of the recording's antivirus record
+    const char* warning;
+    const char* text;  // summary cell and CSV column
+    const char* row;
+  } cases[] = {
+      {"query failed", "@@ERR=av\r\n",
+       "Antivirus status could not be read (Windows Security Center not available).", "Unknown",
+       "<tr><th>Antivirus</th><td>Unknown</td></tr>"},
+      {"query worked, no product", "", "No antivirus registered in Windows Security Center.",
+       "None found",
+       "<tr><th>Antivirus</th><td><span class=\"bad\">None registered</span></td></tr>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Audit audit =
+        test::goldenAudit(recording.substr(0, from) + c.avLines + recording.substr(to));
+    const std::string page = audit.HTML();
+    EXPECT_EQ(countOf(page, "<div><b>Antivirus</b>" + std::string(c.text) + "</div>"), 1u);
+    EXPECT_EQ(rowOf(page, "Antivirus"), c.row);
+    EXPECT_EQ(audit.CSVRow().at(18), c.text);
+    size_t antivirusWarnings = 0;
+    for (const std::string& warning : audit.Warn) {
+      if (contains(warning, "ntivirus")) {
+        ++antivirusWarnings;
+        EXPECT_EQ(warning, c.warning);
+      }
+    }
+    EXPECT_EQ(antivirusWarnings, 1u);
+    EXPECT_EQ(countOf(page, c.warning), 1u);
+  }
 }
 
 TEST(HTML, OfficeTables) {
