@@ -168,8 +168,9 @@ void App::start() {
     win::setText(folder, reports);
   }
   cfg = Cfg{reports, audit->Customer, audit->Location, audit->Auditor};
-  // Remembering the values is a convenience; an audit must not fail for it.
-  (void)cfg.save();
+  // Remembering the values is a convenience; an audit must not fail for it, but the technician
+  // hears of it when the audit ends.
+  settingsError = cfg.saveFor(sys::exeFolder());
 
   win::setText(btnGen, "Working...");
   EnableWindow(btnGen, FALSE);
@@ -190,12 +191,12 @@ void App::done(const std::string& path, const Audit& audit, const Error& error,
   win::setText(btnGen, kGenerate);
   EnableWindow(btnGen, TRUE);
   if (error) {
-    win::setText(status, "Error: " + error.text());
+    win::setText(status, withSettingsNote("Error: " + error.text(), settingsError));
     win::msgBox(w->Hwnd, "Could not create the audit report:\n" + error.text(), kCaption,
                 MB_OK | MB_ICONERROR);
     return;
   }
-  win::setText(status, savedStatus(path, audit.Warn.size()));
+  win::setText(status, withSettingsNote(savedStatus(path, audit.Warn.size()), settingsError));
   win::shellOpen(path);
   win::msgBox(w->Hwnd, successMessage(audit.Computer, sys::parentFolder(path), summaryError),
               kCaption, MB_OK | MB_ICONINFORMATION);
@@ -209,7 +210,7 @@ int runWindowMode() {
   InitCommonControlsEx(&controls);
 
   App app;
-  app.cfg = loadCfg();
+  app.cfg = loadCfgFor(sys::exeFolder());
   app.create();
   win::RunLoop();
   // A worker still running would go on reading shared tables while the C runtime destroys

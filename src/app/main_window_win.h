@@ -34,6 +34,8 @@ struct App {
   std::atomic<int32_t> busy{0};
   // The settings loaded at start-up, replaced at each audit start.
   Cfg cfg;
+  // Why the settings could not be saved at the start of the running or last audit, if so.
+  Error settingsError;
 
   App() = default;
   App(const App&) = delete;

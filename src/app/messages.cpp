@@ -61,6 +61,11 @@ std::string successMessage(std::string_view computer, std::string_view folder,
   return text;
 }
 
+std::string withSettingsNote(std::string status, const Error& settingsError) {
+  if (settingsError) status += "  (settings not saved: " + settingsError.text() + ")";
+  return status;
+}
+
 std::string crashLine(DateTime when, std::string_view fault) {
   return logLine(when, "unexpected error: " + std::string(fault));
 }

@@ -30,6 +30,10 @@ std::string successMessage(std::string_view computer, std::string_view folder,
 // and name, " unexpected error: " and the fault.
 std::string crashLine(DateTime when, std::string_view fault);
 
+// The status line's text with the reason the settings could not be saved after it, when they
+// could not: "<status>  (settings not saved: <reason>)".
+std::string withSettingsNote(std::string status, const Error& settingsError);
+
 // A line of the error log: the date and time as in crashLine, a blank and the text.
 std::string logLine(DateTime when, std::string_view text);
 

@@ -43,6 +43,15 @@ TEST(MainWindowText, SuccessMessageSaysWhetherTheRowWasAdded) {
   }
 }
 
+TEST(MainWindowText, StatusSaysWhenTheSettingsWereNotSaved) {
+  EXPECT_EQ(withSettingsNote("Report saved: a.html  (3 observations)", Error()),
+            "Report saved: a.html  (3 observations)");
+  EXPECT_EQ(withSettingsNote("Report saved: a.html  (3 observations)",
+                             Error("write E:\\Kestrane.json: Access is denied.")),
+            "Report saved: a.html  (3 observations)  (settings not saved: write "
+            "E:\\Kestrane.json: Access is denied.)");
+}
+
 TEST(MainWindowText, SavedStatusNamesTheFileWithoutItsFolder) {
   struct Case {
     const char* path;
