@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "audit/lifecycle.h"
 #include "audit/values.h"
 #include "base/text.h"
+#include "base/zone.h"
 
 namespace kestrane {
 
@@ -11,14 +13,35 @@ namespace {
 
 constexpr double kGiB = 1073741824.0;
 
+// The audit's own calendar day where the audited computer is: a report dated before the end of
+// servicing says "supported", whenever it is read.
+CivilTime auditDay(DateTime date) {
+  if (date.isZero()) return CivilTime{};
+  return instantToLocal(date.unixSeconds());
+}
+
+// A release that the servicing table does not know keeps the good point: no end is guessed.
+void releaseSupport(Audit& a, const std::string& name) {
+  const ServicingEnd& end = a.WinServicing;
+  if (pastServicing(auditDay(a.Date), end.lastDay)) {
+    a.Warn.push_back(name + " version " + std::string(end.release) +
+                     " is no longer supported by Microsoft (since " + dayText(end.lastDay) +
+                     ") - install the latest feature update.");
+  } else {
+    a.Good.push_back(name + " - currently supported by Microsoft.");
+  }
+}
+
 void windowsSupport(Audit& a) {
   if (a.WinMajor.empty()) return;
-  if (a.WinMajor == "10") {
+  if (a.WinMajor == "10" && a.WinServicing.longTerm) {
+    releaseSupport(a, "Windows 10 Enterprise LTSC");
+  } else if (a.WinMajor == "10") {
     a.Warn.push_back(
         "Windows 10 support ended on 14-10-2025 (security updates only with paid ESU). Plan "
         "upgrade to Windows 11.");
   } else if (a.WinMajor == "11") {
-    a.Good.push_back("Windows 11 - currently supported by Microsoft.");
+    releaseSupport(a, "Windows 11");
   } else {
     a.Warn.push_back("Windows " + a.WinMajor +
                      " is no longer supported by Microsoft - no security updates. Upgrade "

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "audit/lifecycle.h"
 #include "base/datetime.h"
 #include "base/error.h"
 #include "collect/parser.h"
@@ -118,6 +119,8 @@ struct Audit {
   std::string LastUpdate;
   int LastUpdateDays = 0;
   std::string WinMajor;
+  std::string WinRelease;     // DisplayVersion, else ReleaseId; empty before Windows 10
+  ServicingEnd WinServicing;  // the release's last day of updates for this edition
 
   std::vector<std::string> OfficeInstalls;
   std::vector<Lic> OfficeLics;

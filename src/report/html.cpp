@@ -244,6 +244,7 @@ void windowsTable(Page& page, const Audit& a) {
       .labelRow("Version", a.OSVersion)
       .labelRow("Architecture", a.Arch)
       .labelRow("Edition ID", a.Edition)
+      .labelRow("Supported until", dayText(a.WinServicing.lastDay))
       .openLabelRow("Licence status")
       .raw(a.WinLicStatus == "Activated" ? "<span class=\"ok\">" : "<span class=\"bad\">")
       .text(a.WinLicStatus)

@@ -91,7 +91,7 @@ TEST(HTML, EmptyAudit) {
       "<tr><th>Type</th><td>-</td></tr><tr><th>Motherboard</th><td>-</td></tr>"
       "<tr><th>BIOS</th><td>-</td></tr><tr><th></th><td>-</td></tr>"
       "<tr><th>Logged-in user</th><td>-</td></tr></table>",
-      "<tr><th>Edition ID</th><td>-</td></tr>"
+      "<tr><th>Edition ID</th><td>-</td></tr><tr><th>Supported until</th><td>-</td></tr>"
       "<tr><th>Licence status</th><td><span class=\"bad\"></span></td></tr>"
       "<tr><th>Licence type</th><td>-</td></tr>",
       "<tr><th>Uptime</th><td>-</td></tr><tr><th>Last update</th><td>-</td></tr></table>",
