@@ -1,6 +1,7 @@
 #include "assess/findings.h"
 
 #include <string>
+#include <vector>
 
 #include "audit/lifecycle.h"
 #include "audit/values.h"
@@ -46,6 +47,29 @@ void windowsSupport(Audit& a) {
     a.Warn.push_back("Windows " + a.WinMajor +
                      " is no longer supported by Microsoft - no security updates. Upgrade "
                      "recommended.");
+  }
+}
+
+// Only the requirements that decide the verdict are named: the unmet ones, or else the unknown.
+void windows11Readiness(Audit& a) {
+  std::vector<std::string> no, unknown;
+  for (const Requirement& r : a.W11Checks) {
+    if (r.State == Met::kNo) no.push_back(r.Why);
+    if (r.State == Met::kUnknown) unknown.push_back(r.Why);
+  }
+  switch (a.W11Ready) {
+    case Readiness::kNotReady:
+      a.Warn.push_back("This PC cannot be upgraded to Windows 11: " + join(no, ", ") + ".");
+      break;
+    case Readiness::kReady:
+      a.Good.push_back("This PC meets the Windows 11 requirements - it can be upgraded.");
+      break;
+    case Readiness::kUnknown:
+      a.Warn.push_back("Windows 11 readiness could not be fully checked: " + join(unknown, ", ") +
+                       ".");
+      break;
+    case Readiness::kNone:
+      break;
   }
 }
 
@@ -148,6 +172,7 @@ void battery(Audit& a) {
 
 void findings(Audit& audit) {
   windowsSupport(audit);
+  windows11Readiness(audit);
   activation(audit);
   memory(audit);
   memorySlots(audit);

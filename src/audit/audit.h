@@ -75,6 +75,20 @@ struct Disk {
   bool SSD = false;
 };
 
+// Whether this PC meets one of Windows 11's requirements.
+enum class Met { kYes, kNo, kUnknown };
+
+// One Windows 11 requirement as checked on this PC.
+struct Requirement {
+  std::string Name;  // "Processor", "TPM", "Firmware", "Memory", "System disk"
+  std::string Have;  // what this PC has, as the page shows it
+  Met State = Met::kUnknown;
+  std::string Why;  // for kNo and kUnknown: the findings' words for it ("TPM 1.2")
+};
+
+// The minimum-requirements verdict: kNone for a PC that gets none (Windows 11, unknown Windows).
+enum class Readiness { kNone, kReady, kNotReady, kUnknown };
+
 // Everything one audit knows: the form values, the date, the facts derived from the collector's
 // records and the findings. A fresh Audit has empty texts and lists, zero numbers, false flags
 // and the zero time.
@@ -147,6 +161,10 @@ struct Audit {
   std::vector<std::string> AVBad;
   std::string Battery;
   int BatteryHealth = 0;
+
+  // Windows 11 readiness (audit/readiness.cpp), only for a Windows older than 11.
+  std::vector<Requirement> W11Checks;
+  Readiness W11Ready = Readiness::kNone;
 
   std::vector<kestrane::Software> Software;  // qualified: the field takes the type's name
 

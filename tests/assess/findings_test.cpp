@@ -261,6 +261,44 @@ TEST(Findings, WindowsRelease) {
   });
 }
 
+TEST(Findings, Windows11Readiness) {
+  const std::string w10Warn =
+      "Windows 10 support ended on 14-10-2025 (security updates only with paid ESU). Plan "
+      "upgrade to Windows 11.";
+  auto verdict = [](Readiness ready, std::vector<Requirement> checks) {
+    return [=](Audit& a) {
+      a.WinMajor = "10";
+      a.W11Ready = ready;
+      a.W11Checks = checks;
+    };
+  };
+  const Requirement cpuNo{"Processor", "Intel Core i5-6500", Met::kNo,
+                          "processor not supported (Intel Core i5-6500, 6th generation or older)"};
+  const Requirement tpmNo{"TPM", "Trusted Platform Module 1.2", Met::kNo, "TPM 1.2"};
+  const Requirement tpmUnknown{"TPM", "Could not be read", Met::kUnknown, "TPM unknown"};
+  const Requirement fwYes{"Firmware", "UEFI, Secure Boot on", Met::kYes, ""};
+  const Requirement diskUnknown{"System disk", "", Met::kUnknown, "system disk unknown"};
+  runRows({
+      {"not ready names the unmet, not the unknown",
+       verdict(Readiness::kNotReady, {cpuNo, tpmNo, fwYes, diskUnknown}),
+       {w10Warn,
+        "This PC cannot be upgraded to Windows 11: processor not supported (Intel Core i5-6500, "
+        "6th generation or older), TPM 1.2."},
+       {kActivated, kDefenderOn}},
+      {"ready",
+       verdict(Readiness::kReady, {fwYes}),
+       {w10Warn},
+       {"This PC meets the Windows 11 requirements - it can be upgraded.", kActivated,
+        kDefenderOn}},
+      {"unknown",
+       verdict(Readiness::kUnknown, {tpmUnknown, fwYes, diskUnknown}),
+       {w10Warn,
+        "Windows 11 readiness could not be fully checked: TPM unknown, system disk unknown."},
+       {kActivated, kDefenderOn}},
+      {"no verdict", verdict(Readiness::kNone, {}), {w10Warn}, {kActivated, kDefenderOn}},
+  });
+}
+
 TEST(Findings, Memory) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   runRows({

@@ -266,8 +266,10 @@ TEST(CSVRow, RecordedLaptop) {
       "192.168.20.57",
       "3C:58:C2:4E:91:0B",
       "Windows 10 support ended on 14-10-2025 (security updates only with paid ESU). Plan upgrade "
-      "to Windows 11. | Last Windows update was installed 297 days ago (14-05-2024) - run Windows "
-      "Update. | Office 21, Office21VisioStd2021R_Grace is NOT activated (Notification mode).",
+      "to Windows 11. | This PC cannot be upgraded to Windows 11: processor not supported "
+      "(Vantic(R) Core(TM) V5-4380U CPU @ 2.10GHz, 7th generation). | Last Windows update was "
+      "installed 297 days ago (14-05-2024) - run Windows Update. | Office 21, "
+      "Office21VisioStd2021R_Grace is NOT activated (Notification mode).",
   };
   EXPECT_EQ(laptop().CSVRow(), want);
 }
