@@ -179,10 +179,12 @@ struct Audit {
 
   // The report page (report/html.cpp): one self-contained HTML text. Cannot fail.
   std::string HTML() const;
-  // The 22 texts of the audit's summary row, in column order (report/csv.cpp). Cannot fail.
+  // The 23 texts of the audit's summary row, in column order (report/csv.cpp). Cannot fail.
   std::vector<std::string> CSVRow() const;
   // Appends the summary row to the file at path (UTF-8), writing the byte-order mark and the
-  // header first when the file does not exist yet. Returns the first error met (report/csv.cpp).
+  // header first when the file does not exist yet. A summary that already holds a header gets
+  // only as many cells as that header has columns (one begun before the readiness column:
+  // 22). Returns the first error met (report/csv.cpp).
   Error AppendCSV(const std::string& path) const;
 };
 

@@ -35,6 +35,9 @@ Error writeFile(const std::string& path, std::string_view data);
 // Reads the whole file into data, replacing what it held. On failure (missing, no rights, a
 // folder, ...) data is emptied and the error reads "read <path>: <reason>".
 Error readFile(const std::string& path, std::string& data);
+// readFile that stops once data holds at least limit bytes (it may hold a little more): for the
+// start of a file that may be long, or a device that never ends.
+Error readFileStart(const std::string& path, size_t limit, std::string& data);
 
 // Renames the file from over the file to, replacing it, in one step: readers see either the old
 // or the new file, never a mix. Both must be on the same volume. On failure nothing is renamed

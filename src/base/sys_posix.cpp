@@ -59,15 +59,19 @@ Error writeFile(const std::string& path, std::string_view data) {
 }
 
 Error readFile(const std::string& path, std::string& data) {
+  return readFileStart(path, std::string::npos, data);
+}
+
+Error readFileStart(const std::string& path, size_t limit, std::string& data) {
   data.clear();
   UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file) return pathError("read", path, errno);
   struct stat info;
   if (fstat(file.get(), &info) == 0 && info.st_size > 0) {
-    data.reserve(static_cast<size_t>(info.st_size));
+    data.reserve(std::min(static_cast<size_t>(info.st_size), limit));
   }
   char buffer[65536];
-  while (true) {
+  while (data.size() < limit) {
     const ssize_t got = read(file.get(), buffer, sizeof buffer);
     if (got == 0) return {};
     if (got < 0) {
@@ -79,6 +83,7 @@ Error readFile(const std::string& path, std::string& data) {
     }
     data.append(buffer, static_cast<size_t>(got));
   }
+  return {};
 }
 
 Error replaceFile(const std::string& from, const std::string& to) {

@@ -102,6 +102,10 @@ Error writeFile(const std::string& path, std::string_view data) {
 }
 
 Error readFile(const std::string& path, std::string& data) {
+  return readFileStart(path, std::string::npos, data);
+}
+
+Error readFileStart(const std::string& path, size_t limit, std::string& data) {
   data.clear();
   // Sharing everything: another program may hold the file open, even to replace it.
   WinHandle file(CreateFileW(widen(path).c_str(), GENERIC_READ,
@@ -115,10 +119,10 @@ Error readFile(const std::string& path, std::string& data) {
   LARGE_INTEGER size;
   if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 &&
       static_cast<unsigned long long>(size.QuadPart) < data.max_size()) {
-    data.reserve(static_cast<size_t>(size.QuadPart));
+    data.reserve(std::min(static_cast<size_t>(size.QuadPart), limit));
   }
   std::vector<char> buffer(65536);
-  while (true) {
+  while (data.size() < limit) {
     DWORD got = 0;
     if (!ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got,
                   /*lpOverlapped=*/nullptr)) {
@@ -129,6 +133,7 @@ Error readFile(const std::string& path, std::string& data) {
     if (got == 0) return {};
     data.append(buffer.data(), got);
   }
+  return {};
 }
 
 Error replaceFile(const std::string& from, const std::string& to) {
