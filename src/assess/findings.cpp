@@ -22,27 +22,28 @@ CivilTime auditDay(DateTime date) {
 }
 
 // A release that the servicing table does not know keeps the good point: no end is guessed.
-void releaseSupport(Audit& a, const std::string& name) {
+void releaseSupport(Audit& a, const std::string& name, const char* good) {
   const ServicingEnd& end = a.WinServicing;
   if (pastServicing(auditDay(a.Date), end.lastDay)) {
     a.Warn.push_back(name + " version " + std::string(end.release) +
                      " is no longer supported by Microsoft (since " + dayText(end.lastDay) +
                      ") - install the latest feature update.");
   } else {
-    a.Good.push_back(name + " - currently supported by Microsoft.");
+    a.Good.push_back(good);
   }
 }
 
 void windowsSupport(Audit& a) {
   if (a.WinMajor.empty()) return;
   if (a.WinMajor == "10" && a.WinServicing.longTerm) {
-    releaseSupport(a, "Windows 10 Enterprise LTSC");
+    releaseSupport(a, "Windows 10 Enterprise LTSC",
+                   "Windows 10 Enterprise LTSC - currently supported by Microsoft.");
   } else if (a.WinMajor == "10") {
     a.Warn.push_back(
         "Windows 10 support ended on 14-10-2025 (security updates only with paid ESU). Plan "
         "upgrade to Windows 11.");
   } else if (a.WinMajor == "11") {
-    releaseSupport(a, "Windows 11");
+    releaseSupport(a, "Windows 11", "Windows 11 - currently supported by Microsoft.");
   } else {
     a.Warn.push_back("Windows " + a.WinMajor +
                      " is no longer supported by Microsoft - no security updates. Upgrade "
