@@ -137,7 +137,7 @@ try {
     # ask". The device name is localised on some systems.
     $tpm = @(Get-WmiObject -Namespace 'root\cimv2' -Class 'Win32_PnPEntity' -Filter "Service='TPM'" -ErrorAction Stop)
     $tpmName = ''
-    if ($tpm.Count -gt 0) { $tpmName = ('' + $tpm[0].Name).Trim() }
+    if ($tpm.Count -gt 0) { $tpmName = (('' + $tpm[0].Name) -replace '[\r\n\t]+', ' ').Trim() }
     Write-Output '@@tpm'
     Write-Output ('Count=' + $tpm.Count)
     Write-Output ('Name=' + $tpmName)

@@ -228,7 +228,7 @@ Describe 'behaviour on small machines' {
                 param($m)
                 $m.wmi['root\cimv2']['Win32_PnPEntity'] = @(
                     [ordered]@{ Name = 'PCI Express Root Port'; Service = 'pci' }
-                    [ordered]@{ Name = "Trusted Platform Module 1.2 `r`n"; Service = 'TPM' })
+                    [ordered]@{ Name = "Trusted Platform`r`nModule 1.2 `r`n"; Service = 'TPM' })
             }
             Expected = @('@@tpm', 'Count=1', 'Name=Trusted Platform Module 1.2')
         }
