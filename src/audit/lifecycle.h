@@ -11,7 +11,7 @@ namespace kestrane {
 // date in US Pacific time, kept as that date (year, month, day; the time fields stay 0).
 struct ServicingEnd {
   CivilTime lastDay;         // year 0: the table does not know this release or edition
-  std::string_view release;  // the table's name of the release ("23H2"), empty with lastDay
+  std::string_view release;  // the table's name ("23H2"), empty with lastDay; lives for good
   bool longTerm = false;     // a long-term servicing edition (EnterpriseS, IoTEnterpriseS)
 };
 
