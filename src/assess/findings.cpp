@@ -1,9 +1,12 @@
 #include "assess/findings.h"
 
 #include <string>
+#include <vector>
 
+#include "audit/lifecycle.h"
 #include "audit/values.h"
 #include "base/text.h"
+#include "base/zone.h"
 
 namespace kestrane {
 
@@ -11,18 +14,63 @@ namespace {
 
 constexpr double kGiB = 1073741824.0;
 
+// The audit's own calendar day where the audited computer is: a report dated before the end of
+// servicing says "supported", whenever it is read.
+CivilTime auditDay(DateTime date) {
+  if (date.isZero()) return CivilTime{};
+  return instantToLocal(date.unixSeconds());
+}
+
+// A release that the servicing table does not know keeps the good point: no end is guessed.
+void releaseSupport(Audit& a, const std::string& name, const char* good) {
+  const ServicingEnd& end = a.WinServicing;
+  if (pastServicing(auditDay(a.Date), end.lastDay)) {
+    a.Warn.push_back(name + " version " + std::string(end.release) +
+                     " is no longer supported by Microsoft (since " + dayText(end.lastDay) +
+                     ") - install the latest feature update.");
+  } else {
+    a.Good.push_back(good);
+  }
+}
+
 void windowsSupport(Audit& a) {
   if (a.WinMajor.empty()) return;
-  if (a.WinMajor == "10") {
+  if (a.WinMajor == "10" && a.WinServicing.longTerm) {
+    releaseSupport(a, "Windows 10 Enterprise LTSC",
+                   "Windows 10 Enterprise LTSC - currently supported by Microsoft.");
+  } else if (a.WinMajor == "10") {
     a.Warn.push_back(
         "Windows 10 support ended on 14-10-2025 (security updates only with paid ESU). Plan "
         "upgrade to Windows 11.");
   } else if (a.WinMajor == "11") {
-    a.Good.push_back("Windows 11 - currently supported by Microsoft.");
+    releaseSupport(a, "Windows 11", "Windows 11 - currently supported by Microsoft.");
   } else {
     a.Warn.push_back("Windows " + a.WinMajor +
                      " is no longer supported by Microsoft - no security updates. Upgrade "
                      "recommended.");
+  }
+}
+
+// Only the requirements that decide the verdict are named: the unmet ones, or else the unknown.
+void windows11Readiness(Audit& a) {
+  std::vector<std::string> no, unknown;
+  for (const Requirement& r : a.W11Checks) {
+    if (r.State == Met::kNo) no.push_back(r.Why);
+    if (r.State == Met::kUnknown) unknown.push_back(r.Why);
+  }
+  switch (a.W11Ready) {
+    case Readiness::kNotReady:
+      a.Warn.push_back("This PC cannot be upgraded to Windows 11: " + join(no, ", ") + ".");
+      break;
+    case Readiness::kReady:
+      a.Good.push_back("This PC meets the Windows 11 requirements - it can be upgraded.");
+      break;
+    case Readiness::kUnknown:
+      a.Warn.push_back("Windows 11 readiness could not be fully checked: " + join(unknown, ", ") +
+                       ".");
+      break;
+    case Readiness::kNone:
+      break;
   }
 }
 
@@ -127,6 +175,7 @@ void battery(Audit& a) {
 
 void findings(Audit& audit) {
   windowsSupport(audit);
+  windows11Readiness(audit);
   activation(audit);
   memory(audit);
   memorySlots(audit);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "audit/lifecycle.h"
 #include "base/datetime.h"
 #include "base/error.h"
 #include "collect/parser.h"
@@ -83,6 +84,20 @@ struct Update {
   DateTime Installed;  // the zero time when Windows gives no readable date
 };
 
+// Whether this PC meets one of Windows 11's requirements.
+enum class Met { kYes, kNo, kUnknown };
+
+// One Windows 11 requirement as checked on this PC.
+struct Requirement {
+  std::string Name;  // "Processor", "TPM", "Firmware", "Memory", "System disk"
+  std::string Have;  // what this PC has, as the page shows it
+  Met State = Met::kUnknown;
+  std::string Why;  // for kNo and kUnknown: the findings' words for it ("TPM 1.2")
+};
+
+// The minimum-requirements verdict: kNone for a PC that gets none (Windows 11, unknown Windows).
+enum class Readiness { kNone, kReady, kNotReady, kUnknown };
+
 // Everything one audit knows: the form values, the date, the facts derived from the collector's
 // records and the findings. A fresh Audit has empty texts and lists, zero numbers, false flags
 // and the zero time.
@@ -131,6 +146,8 @@ struct Audit {
   DateTime LastUpdateTime;      // LastUpdate as an instant; the zero time when none is known
   std::vector<Update> Updates;  // in collector order
   std::string WinMajor;
+  std::string WinRelease;     // DisplayVersion, else ReleaseId; empty before Windows 10
+  ServicingEnd WinServicing;  // the release's last day of updates for this edition
 
   std::vector<std::string> OfficeInstalls;
   std::vector<Lic> OfficeLics;
@@ -163,6 +180,10 @@ struct Audit {
   std::string Battery;
   int BatteryHealth = 0;
 
+  // Windows 11 readiness (audit/readiness.cpp), only for a Windows older than 11.
+  std::vector<Requirement> W11Checks;
+  Readiness W11Ready = Readiness::kNone;
+
   std::vector<kestrane::Software> Software;  // qualified: the field takes the type's name
 
   std::vector<std::string> Warn;
@@ -179,12 +200,14 @@ struct Audit {
   // The audit's data file (report/json.cpp): every fact in machine form, as one JSON text in
   // UTF-8. Cannot fail; bytes that are not UTF-8 come out as U+FFFD.
   std::string JSON() const;
-  // The 22 texts of the audit's summary row, in column order (report/csv.cpp). Cannot fail.
+  // The 23 texts of the audit's summary row, in column order (report/csv.cpp). Cannot fail.
   std::vector<std::string> CSVRow() const;
   // Appends the summary row to the file at path (UTF-8), writing the byte-order mark and the
   // header first when the file does not exist yet or is empty, and a CR LF first when the file
-  // does not end with a line end. Returns the first error met (report/csv.cpp); after a failed
-  // write the file is cut back to what it held before, so a row is whole or absent.
+  // does not end with a line end. A summary that already holds a header gets only as many cells
+  // as that header has columns (one begun before the readiness column: 22). Returns the first
+  // error met (report/csv.cpp); after a failed write the file is cut back to what it held
+  // before, so a row is whole or absent.
   Error AppendCSV(const std::string& path) const;
 };
 

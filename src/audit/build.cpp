@@ -3,6 +3,7 @@
 
 #include "assess/findings.h"
 #include "audit/audit.h"
+#include "audit/readiness.h"
 #include "audit/sections.h"
 #include "audit/values.h"
 #include "base/casemap.h"
@@ -61,6 +62,7 @@ void buildAuditAt(const Raw& raw, Audit& audit, DateTime now) {
   updatesSection(raw, audit, now);
   softwareSection(raw, audit);
   sortSoftware(audit.Software);
+  readinessSection(raw, audit);
   findings(audit);
 }
 

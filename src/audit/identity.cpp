@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "audit/codes.h"
+#include "audit/lifecycle.h"
 #include "audit/sections.h"
 #include "audit/values.h"
 #include "base/casemap.h"
@@ -123,6 +124,13 @@ void windowsSection(const Raw& raw, Audit& audit, DateTime now) {
   audit.RegisteredTo = trimmed(prop(os, "RegisteredUser") + " " + prop(os, "Organization"));
 
   audit.WinMajor = windowsGeneration(build, prop(os, "Version"));
+
+  audit.WinRelease = prop(reg, "DisplayVersion");
+  if (audit.WinRelease.empty()) audit.WinRelease = prop(reg, "ReleaseId");
+  if (audit.WinMajor == "10" || audit.WinMajor == "11") {
+    audit.WinServicing = servicingEnd(audit.WinMajor, audit.WinRelease, audit.Edition,
+                                      atoi(std::string_view(build).substr(0, build.find('.'))));
+  }
 
   // Windows 11 kept version 10.0, and some of its product names still say Windows 10; only the
   // build tells them apart.

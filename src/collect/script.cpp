@@ -70,16 +70,34 @@ try {
     $k = Get-ItemProperty -LiteralPath 'HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion' -ErrorAction Stop
     Out-Obj 'winreg' $k @('ProductName','EditionID','DisplayVersion','ReleaseId','CurrentBuild','UBR')
 } catch { }
+try {
+    # Firmware type 1 is legacy BIOS, 2 UEFI (absent before Windows 8); the Secure Boot key
+    # exists only on UEFI, where 0 means off but capable.
+    $ctl = Get-ItemProperty -LiteralPath 'HKLM:\SYSTEM\CurrentControlSet\Control' -ErrorAction Stop
+    $sbKey = 'HKLM:\SYSTEM\CurrentControlSet\Control\SecureBoot\State'
+    $sb = ''
+    if (Test-Path -LiteralPath $sbKey) {
+        $sb = '' + (Get-ItemProperty -LiteralPath $sbKey -ErrorAction Stop).UEFISecureBootEnabled
+    }
+    $type = '' + $ctl.PEFirmwareType
+    Write-Output '@@fw'
+    Write-Output ('PEFirmwareType=' + $type)
+    Write-Output ('UEFISecureBootEnabled=' + $sb)
+} catch { }
 
 Write-Output '@@step=Processor and memory'
 W 'cpu' 'Win32_Processor' @('Name','Manufacturer','NumberOfCores','NumberOfLogicalProcessors','MaxClockSpeed','SocketDesignation')
 W 'ram' 'Win32_PhysicalMemory' @('Capacity','Speed','ConfiguredClockSpeed','Manufacturer','PartNumber','SerialNumber','DeviceLocator','SMBIOSMemoryType','MemoryType','FormFactor')
 W 'ramarr' 'Win32_PhysicalMemoryArray' @('MemoryDevices','MaxCapacity','MaxCapacityEx','Use')
+# The caption carries the CPUID family, model and stepping; DataWidth is the processor's own.
+W 'cpuid' 'Win32_Processor' @('Caption','DataWidth')
 
 Write-Output '@@step=Disks'
 W 'disk' 'Win32_DiskDrive' @('Index','Model','Size','InterfaceType','MediaType','SerialNumber','Status','FirmwareRevision')
 W 'pdisk' 'MSFT_PhysicalDisk' @('DeviceId','FriendlyName','MediaType','BusType','HealthStatus','Size','SpindleSpeed') 'root\Microsoft\Windows\Storage'
 W 'vol' 'Win32_LogicalDisk' @('DeviceID','VolumeName','FileSystem','Size','FreeSpace','DriveType') 'root\cimv2' 'DriveType=3'
+# Which partition, and so which disk, holds each drive letter.
+W 'ldpart' 'Win32_LogicalDiskToPartition' @('Antecedent','Dependent')
 
 Write-Output '@@step=Display and network'
 W 'gpu' 'Win32_VideoController' @('Name','AdapterRAM','DriverVersion','CurrentHorizontalResolution','CurrentVerticalResolution')
@@ -113,6 +131,16 @@ try {
         Write-Output ('HotFixID=' + $id)
         Write-Output ('InstalledOn=' + $on)
     }
+} catch { }
+try {
+    # Always a record when the query works, so that "no TPM switched on" differs from "could not
+    # ask". The device name is localised on some systems.
+    $tpm = @(Get-WmiObject -Namespace 'root\cimv2' -Class 'Win32_PnPEntity' -Filter "Service='TPM'" -ErrorAction Stop)
+    $tpmName = ''
+    if ($tpm.Count -gt 0) { $tpmName = (('' + $tpm[0].Name) -replace '[\r\n\t]+', ' ').Trim() }
+    Write-Output '@@tpm'
+    Write-Output ('Count=' + $tpm.Count)
+    Write-Output ('Name=' + $tpmName)
 } catch { }
 
 Write-Output '@@step=Windows and Office licence'

@@ -14,10 +14,14 @@ namespace kestrane {
 namespace {
 
 const std::vector<std::string> kHeader{
-    "Audit date",   "Computer",   "Customer",      "Location",    "User",    "Asset tag",
-    "Manufacturer", "Model",      "Serial number", "Type",        "Windows", "Windows licence",
-    "Processor",    "RAM",        "Storage",       "SSD",         "C: free", "MS Office",
-    "Antivirus",    "IP address", "MAC address",   "Observations"};
+    "Audit date",  "Computer",        "Customer",        "Location",      "User",
+    "Asset tag",   "Manufacturer",    "Model",           "Serial number", "Type",
+    "Windows",     "Windows licence", "Processor",       "RAM",           "Storage",
+    "SSD",         "C: free",         "MS Office",       "Antivirus",     "IP address",
+    "MAC address", "Observations",    "Windows 11 ready"};
+
+// The columns of every summary an earlier version began, which had no readiness column.
+constexpr size_t kOldColumns = 22;
 
 constexpr size_t kBufferSize = 4096;
 
@@ -109,6 +113,36 @@ void guardFormula(std::string& cell) {
   }
 }
 
+// The number of fields in the summary's header; 0 when the file does not begin with one (empty,
+// or anything else: then there are no columns to keep to).
+size_t headerColumns(std::string_view file) {
+  if (file.starts_with("\xEF\xBB\xBF")) file.remove_prefix(3);
+  if (!file.starts_with(kHeader.front())) return 0;
+  size_t fields = 1;
+  bool quoted = false;
+  for (char c : file) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == ',') ++fields;
+    if (c == '\r' || c == '\n') break;
+  }
+  return fields;
+}
+
+std::string readiness(Readiness r) {
+  switch (r) {
+    case Readiness::kReady:
+      return "Yes";
+    case Readiness::kNotReady:
+      return "No";
+    case Readiness::kUnknown:
+      return "Unknown";
+    case Readiness::kNone:
+      break;
+  }
+  return "";
+}
+
 std::string cFree(const std::vector<Volume>& volumes) {
   std::string cell;
   for (const Volume& v : volumes) {
@@ -147,6 +181,7 @@ std::vector<std::string> Audit::CSVRow() const {
       first.IP,
       first.MAC,
       join(Warn, " | "),
+      readiness(W11Ready),
   };
 }
 
@@ -160,6 +195,15 @@ Error Audit::AppendCSV(const std::string& path) const {
   uint64_t size = 0;
   char last = '\0';
   if (Error err = file.end(size, last)) return err;
+  // A summary that an earlier version began keeps its columns: a row never grows wider than the
+  // header above it. Read while held, so the header is the one this row lands under; a file
+  // that cannot be read is taken for an old one.
+  size_t columns = kHeader.size();
+  if (size > 0) {
+    std::string existing;
+    columns = sys::readFile(path, existing, kBufferSize) ? kOldColumns : headerColumns(existing);
+    if (columns == 0) columns = kHeader.size();
+  }
 
   BufferedWriter out(file);
   if (size == 0) {
@@ -173,6 +217,7 @@ Error Audit::AppendCSV(const std::string& path) const {
     out.write("\r\n");
   }
   std::vector<std::string> row = CSVRow();
+  if (row.size() > columns) row.resize(columns);
   for (std::string& cell : row) guardFormula(cell);
   writeRecord(out, row);
   Error err = out.flush();

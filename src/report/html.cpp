@@ -238,12 +238,42 @@ void systemTable(Page& page, const Audit& a) {
       .raw("</table>");
 }
 
+// Only for the PCs that get a verdict; its heading row says the verdict.
+void readinessTable(Page& page, const Audit& a) {
+  const char* verdict = "";
+  switch (a.W11Ready) {
+    case Readiness::kNone:
+      return;
+    case Readiness::kReady:
+      verdict = "Ready - meets the minimum requirements";
+      break;
+    case Readiness::kNotReady:
+      verdict = "Not ready - cannot be upgraded";
+      break;
+    case Readiness::kUnknown:
+      verdict = "Unknown - could not be fully checked";
+      break;
+  }
+  page.raw("<table><tr><th colspan=\"3\">Windows 11 readiness: ")
+      .text(verdict)
+      .raw("</th></tr><tr><th>Requirement</th><th>This PC</th><th>Met</th></tr>");
+  for (const Requirement& r : a.W11Checks) {
+    page.raw("<tr>").cell(r.Name).cell(r.Have);
+    if (r.State == Met::kYes) page.raw("<td class=\"ok\">&#10004;</td>");
+    if (r.State == Met::kNo) page.raw("<td class=\"bad\">&#10008;</td>");
+    if (r.State == Met::kUnknown) page.raw("<td>?</td>");
+    page.raw("</tr>");
+  }
+  page.raw("</table>");
+}
+
 void windowsTable(Page& page, const Audit& a) {
   page.raw("<h2>WINDOWS</h2><table class=\"kv\">")
       .labelRow("Operating system", a.OSName)
       .labelRow("Version", a.OSVersion)
       .labelRow("Architecture", a.Arch)
       .labelRow("Edition ID", a.Edition)
+      .labelRow("Supported until", dayText(a.WinServicing.lastDay))
       .openLabelRow("Licence status")
       .raw(a.WinLicStatus == "Activated" ? "<span class=\"ok\">" : "<span class=\"bad\">")
       .text(a.WinLicStatus)
@@ -269,6 +299,7 @@ void windowsTable(Page& page, const Audit& a) {
     page.labelRow("Last update", a.LastUpdate);
   }
   page.raw("</table>");
+  readinessTable(page, a);
 }
 
 void officeTables(Page& page, const Audit& a) {

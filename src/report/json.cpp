@@ -39,6 +39,28 @@ Json bytes(double value) {
 // 0 means unknown for these counts.
 Json known(int value) { return value > 0 ? Json(value) : Json(nullptr); }
 
+// "2025-10-14", or null for a day the table does not know (year 0).
+Json calendarDate(const CivilTime& day) {
+  if (day.year == 0) return nullptr;
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year, day.month, day.day);
+  return text;
+}
+
+// The Windows 11 verdict with its requirements, or null for a PC that gets none.
+Json readiness(Readiness verdict, const std::vector<Requirement>& checks) {
+  if (verdict == Readiness::kNone) return nullptr;
+  auto word = [](Met met) { return met == Met::kYes ? "yes" : met == Met::kNo ? "no" : "unknown"; };
+  Json requirements = Json::array();
+  for (const Requirement& r : checks) {
+    requirements.push_back({{"name", r.Name}, {"have", r.Have}, {"met", word(r.State)}});
+  }
+  return {{"verdict", verdict == Readiness::kReady      ? "ready"
+                      : verdict == Readiness::kNotReady ? "not ready"
+                                                        : "unknown"},
+          {"requirements", requirements}};
+}
+
 // An installation date as the page shows it, "14-05-2024", as "2024-05-14"; anything else the
 // registry held stays as it was, since its order of day and month cannot be known.
 Json installedDate(const std::string& text) {
@@ -86,6 +108,9 @@ std::string Audit::JSON() const {
   j["windowsGeneration"] = WinMajor;
   j["architecture"] = Arch;
   j["edition"] = Edition;
+  j["release"] = WinRelease;
+  j["supportedUntil"] = calendarDate(WinServicing.lastDay);
+  j["windows11Readiness"] = readiness(W11Ready, W11Checks);
   j["installDate"] = isoTime(InstallTime);
   j["registeredTo"] = RegisteredTo;
   j["lastBoot"] = isoTime(BootTime);
@@ -161,6 +186,8 @@ std::string Audit::JSON() const {
   j["antivirus"] = AVs;
   j["antivirusOn"] = AVOn;
   j["antivirusOff"] = AVBad;
+  // An unanswered Security Center query: the lists above are empty, not "none installed".
+  j["antivirusKnown"] = !AVUnknown;
   j["battery"] = Battery;
   j["batteryHealthPercent"] = known(BatteryHealth);
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "audit/audit.h"
+#include "audit/lifecycle.h"
+#include "base/zone.h"
 
 namespace kestrane {
 namespace {
@@ -177,6 +179,123 @@ TEST(Findings, WindowsAndActivation) {
        [](Audit& a) { a.WinLicStatus = "activated"; },
        {"Windows is NOT activated (activated)."},
        {kDefenderOn}},
+  });
+}
+
+// The servicing facts of a Windows as the builder fills them, audited at noon (local time) of
+// the given day.
+std::function<void(Audit&)> windowsOn(const char* major, const char* release, const char* edition,
+                                      int build, CivilTime day) {
+  return [=](Audit& a) {
+    a.WinMajor = major;
+    a.WinRelease = release;
+    a.Edition = edition;
+    a.WinServicing = servicingEnd(major, release, edition, build);
+    CivilTime noon = day;
+    noon.hour = 12;
+    int64_t seconds = 0;
+    if (localToInstant(noon, seconds)) a.Date = DateTime::fromUnix(seconds);
+  };
+}
+
+TEST(Findings, WindowsRelease) {
+  const CivilTime today{2026, 12, 17, 0, 0, 0};
+  const std::string w11Good = "Windows 11 - currently supported by Microsoft.";
+  const std::string ltscGood = "Windows 10 Enterprise LTSC - currently supported by Microsoft.";
+  const std::string w10Warn =
+      "Windows 10 support ended on 14-10-2025 (security updates only with paid ESU). Plan "
+      "upgrade to Windows 11.";
+  runRows({
+      // The report that first ticked this one as supported, a year after its end.
+      {"11 Pro 23H2 after its end",
+       windowsOn("11", "23H2", "Professional", 22631, today),
+       {"Windows 11 version 23H2 is no longer supported by Microsoft (since 11-11-2025) - "
+        "install the latest feature update."},
+       {kActivated, kDefenderOn}},
+      {"11 Enterprise 23H2 on its last day",
+       windowsOn("11", "23H2", "Enterprise", 22631, CivilTime{2026, 11, 10, 0, 0, 0}),
+       {},
+       {w11Good, kActivated, kDefenderOn}},
+      {"11 Enterprise 23H2 the day after",
+       windowsOn("11", "23H2", "Enterprise", 22631, CivilTime{2026, 11, 11, 0, 0, 0}),
+       {"Windows 11 version 23H2 is no longer supported by Microsoft (since 10-11-2026) - "
+        "install the latest feature update."},
+       {kActivated, kDefenderOn}},
+      {"11 Home 25H2",
+       windowsOn("11", "25H2", "Core", 26200, today),
+       {},
+       {w11Good, kActivated, kDefenderOn}},
+      {"11 release the table lacks",
+       windowsOn("11", "27H2", "Core", 26500, today),
+       {},
+       {w11Good, kActivated, kDefenderOn}},
+      {"11 edition the table lacks",
+       windowsOn("11", "23H2", "Team", 22631, today),
+       {},
+       {w11Good, kActivated, kDefenderOn}},
+      {"11 without an audit date",
+       windowsOn("11", "23H2", "Professional", 22631, CivilTime{}),
+       {},
+       {w11Good, kActivated, kDefenderOn}},
+      {"10 Pro 22H2 keeps its sentence",
+       windowsOn("10", "22H2", "Professional", 19045, today),
+       {w10Warn},
+       {kActivated, kDefenderOn}},
+      {"10 Enterprise 21H2 keeps its sentence",
+       windowsOn("10", "21H2", "Enterprise", 19044, today),
+       {w10Warn},
+       {kActivated, kDefenderOn}},
+      {"10 LTSC 2021 in support",
+       windowsOn("10", "21H2", "EnterpriseS", 19044, today),
+       {},
+       {ltscGood, kActivated, kDefenderOn}},
+      {"10 LTSB 2016 after its end",
+       windowsOn("10", "1607", "EnterpriseS", 14393, today),
+       {"Windows 10 Enterprise LTSC version 1607 is no longer supported by Microsoft (since "
+        "13-10-2026) - install the latest feature update."},
+       {kActivated, kDefenderOn}},
+      {"10 long-term edition the table lacks",
+       windowsOn("10", "", "IoTEnterpriseS", 19041, today),
+       {},
+       {ltscGood, kActivated, kDefenderOn}},
+  });
+}
+
+TEST(Findings, Windows11Readiness) {
+  const std::string w10Warn =
+      "Windows 10 support ended on 14-10-2025 (security updates only with paid ESU). Plan "
+      "upgrade to Windows 11.";
+  auto verdict = [](Readiness ready, std::vector<Requirement> checks) {
+    return [=](Audit& a) {
+      a.WinMajor = "10";
+      a.W11Ready = ready;
+      a.W11Checks = checks;
+    };
+  };
+  const Requirement cpuNo{"Processor", "Intel Core i5-6500", Met::kNo,
+                          "processor not supported (Intel Core i5-6500, 6th generation or older)"};
+  const Requirement tpmNo{"TPM", "Trusted Platform Module 1.2", Met::kNo, "TPM 1.2"};
+  const Requirement tpmUnknown{"TPM", "Could not be read", Met::kUnknown, "TPM unknown"};
+  const Requirement fwYes{"Firmware", "UEFI, Secure Boot on", Met::kYes, ""};
+  const Requirement diskUnknown{"System disk", "", Met::kUnknown, "system disk unknown"};
+  runRows({
+      {"not ready names the unmet, not the unknown",
+       verdict(Readiness::kNotReady, {cpuNo, tpmNo, fwYes, diskUnknown}),
+       {w10Warn,
+        "This PC cannot be upgraded to Windows 11: processor not supported (Intel Core i5-6500, "
+        "6th generation or older), TPM 1.2."},
+       {kActivated, kDefenderOn}},
+      {"ready",
+       verdict(Readiness::kReady, {fwYes}),
+       {w10Warn},
+       {"This PC meets the Windows 11 requirements - it can be upgraded.", kActivated,
+        kDefenderOn}},
+      {"unknown",
+       verdict(Readiness::kUnknown, {tpmUnknown, fwYes, diskUnknown}),
+       {w10Warn,
+        "Windows 11 readiness could not be fully checked: TPM unknown, system disk unknown."},
+       {kActivated, kDefenderOn}},
+      {"no verdict", verdict(Readiness::kNone, {}), {w10Warn}, {kActivated, kDefenderOn}},
   });
 }
 

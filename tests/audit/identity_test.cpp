@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "audit/audit.h"
+#include "audit/lifecycle.h"
 #include "audit/sections.h"
 #include "audit/values.h"
 #include "base/time_testing.h"
@@ -396,6 +397,42 @@ TEST(WindowsSection, NameVersionAndGeneration) {
     EXPECT_EQ(audit.OSName, c.name) << c.what;
     EXPECT_EQ(audit.OSVersion, c.version) << c.what;
     EXPECT_EQ(audit.WinMajor, c.major) << c.what;
+  }
+}
+
+TEST(WindowsSection, ServicingByReleaseEditionAndBuild) {
+  struct Case {
+    const char* name;
+    const char* collector;
+    const char* release;
+    const char* lastDay;
+    bool longTerm;
+  };
+  const Case cases[] = {
+      {"Windows 11 Pro 23H2, the build with its update revision",
+       "@@os\nVersion=10.0.22631\nBuildNumber=22631\n@@winreg\nEditionID=Professional\n"
+       "DisplayVersion=23H2\nReleaseId=2009\nCurrentBuild=22631\nUBR=3447\n",
+       "23H2", "11-11-2025", false},
+      {"LTSC 2021 shares build 19044 with 21H2",
+       "@@os\nVersion=10.0.19044\nBuildNumber=19044\n@@winreg\nEditionID=EnterpriseS\n"
+       "DisplayVersion=21H2\nCurrentBuild=19044\nUBR=5608\n",
+       "21H2", "12-01-2027", true},
+      {"LTSC 2019 has only a ReleaseId",
+       "@@os\nVersion=10.0.17763\nBuildNumber=17763\n@@winreg\nEditionID=EnterpriseS\n"
+       "ReleaseId=1809\nCurrentBuild=17763\n",
+       "1809", "09-01-2029", true},
+      {"WMI's build alone",
+       "@@os\nVersion=10.0.26100\nBuildNumber=26100\n@@winreg\nEditionID=Core\n"
+       "DisplayVersion=24H2\n",
+       "24H2", "13-10-2026", false},
+      {"Windows 8.1 has no servicing row", "@@os\nVersion=6.3.9600\nBuildNumber=9600\n", "", "-",
+       false},
+  };
+  for (const Case& c : cases) {
+    const Audit a = windowsOf(c.collector);
+    EXPECT_EQ(a.WinRelease, c.release) << "row: " << c.name;
+    EXPECT_EQ(dayText(a.WinServicing.lastDay), c.lastDay) << "row: " << c.name;
+    EXPECT_EQ(a.WinServicing.longTerm, c.longTerm) << "row: " << c.name;
   }
 }
 

@@ -39,6 +39,7 @@ $script:KnownQueries = @(
     'root\cimv2|Win32_DiskDrive|'
     'root\Microsoft\Windows\Storage|MSFT_PhysicalDisk|'
     'root\cimv2|Win32_LogicalDisk|DriveType=3'
+    'root\cimv2|Win32_LogicalDiskToPartition|'
     'root\cimv2|Win32_VideoController|'
     'root\wmi|WmiMonitorID|'
     'root\cimv2|Win32_NetworkAdapterConfiguration|IPEnabled=TRUE'
@@ -47,6 +48,7 @@ $script:KnownQueries = @(
     'root\wmi|BatteryFullChargedCapacity|'
     'root\wmi|BatteryStaticData|'
     'root\cimv2|Win32_QuickFixEngineering|'
+    "root\cimv2|Win32_PnPEntity|Service='TPM'"
     'root\cimv2|SoftwareLicensingProduct|PartialProductKey IS NOT NULL'
     'root\cimv2|SoftwareLicensingService|'
 )
@@ -56,11 +58,15 @@ $script:FilterTests = @{
     'DriveType=3'                   = { param($o) $o.DriveType -eq 3 }
     'IPEnabled=TRUE'                = { param($o) $o.IPEnabled -eq $true }
     'PartialProductKey IS NOT NULL' = { param($o) $null -ne $o.PartialProductKey }
+    "Service='TPM'"                 = { param($o) $o.Service -eq 'TPM' }
 }
 
 $script:CurrentVersionKey = 'HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion'
 $script:ClickToRunKey = 'HKLM:\SOFTWARE\Microsoft\Office\ClickToRun\Configuration'
-$script:KnownKeys = @($script:CurrentVersionKey, $script:ClickToRunKey)
+$script:ControlKey = 'HKLM:\SYSTEM\CurrentControlSet\Control'
+$script:SecureBootKey = 'HKLM:\SYSTEM\CurrentControlSet\Control\SecureBoot\State'
+$script:KnownKeys = @($script:CurrentVersionKey, $script:ClickToRunKey, $script:ControlKey,
+    $script:SecureBootKey)
 $script:KnownWildcards = @(
     'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\*'
     'HKLM:\SOFTWARE\WOW6432Node\Microsoft\Windows\CurrentVersion\Uninstall\*'
@@ -260,7 +266,9 @@ function Test-RecordedKey {
     param($Bound)
     $Machine = $script:Machine
     $key = [string]$Bound['LiteralPath']
-    if ($key -cne $script:ClickToRunKey) { Add-Violation "Test-Path -LiteralPath '$key'" }
+    if (@($script:ClickToRunKey, $script:SecureBootKey) -cnotcontains $key) {
+        Add-Violation "Test-Path -LiteralPath '$key'"
+    }
     return Test-Field (Get-Field $Machine 'registry') $key
 }
 

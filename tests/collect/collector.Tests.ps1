@@ -111,20 +111,22 @@ Describe 'behaviour on small machines' {
         (Invoke-Collector (New-EmptyMachine)) -join "`n" | Should -BeExactly (@(
                 '@@step=Computer', '@@step=Processor and memory', '@@step=Disks'
                 '@@step=Display and network', '@@step=Security and battery'
+                # The TPM query worked and found no device: "none switched on" needs its record.
+                '@@tpm', 'Count=0', 'Name='
                 '@@step=Windows and Office licence', '@@step=Installed software', '@@end') -join "`n")
     }
 
     # Each row: a change to the empty machine, the step whose lines it shows and those lines.
     It '<Name>' -TestCases @(
         @{ Name = 'a class with no instances (no battery) prints nothing'; Step = 'Security and battery'
-            Edit = { param($m) }; Expected = @()
+            Edit = { param($m) }; Expected = @('@@tpm', 'Count=0', 'Name=')
         }
         @{ Name = 'a missing namespace prints only the error marker'; Step = 'Security and battery'
-            Edit = { param($m) $m.wmi.Remove('root\SecurityCenter2') }; Expected = @('@@ERR=av')
+            Edit = { param($m) $m.wmi.Remove('root\SecurityCenter2') }; Expected = @('@@ERR=av', '@@tpm', 'Count=0', 'Name=')
         }
         @{ Name = 'a refused query prints only the error marker'; Step = 'Security and battery'
             Edit = { param($m) $m.wmi['root\SecurityCenter2']['AntiVirusProduct'] = @{ Error = 'Access denied' } }
-            Expected = @('@@ERR=av')
+            Expected = @('@@ERR=av', '@@tpm', 'Count=0', 'Name=')
         }
         @{ Name = 'a battery that WMI does not support fails only its own section'; Step = 'Security and battery'
             Edit = {
@@ -132,7 +134,7 @@ Describe 'behaviour on small machines' {
                 $m.wmi['root\cimv2']['Win32_Battery'] = @(@{ Name = 'B1'; EstimatedChargeRemaining = @{ UInt16 = 40 }; BatteryStatus = @{ UInt16 = 1 } })
                 $m.wmi['root\wmi']['BatteryFullChargedCapacity'] = @{ Error = 'Not supported' }
             }
-            Expected = @('@@bat', 'Name=B1', 'EstimatedChargeRemaining=40', 'BatteryStatus=1', '@@ERR=batfull')
+            Expected = @('@@bat', 'Name=B1', 'EstimatedChargeRemaining=40', 'BatteryStatus=1', '@@ERR=batfull', '@@tpm', 'Count=0', 'Name=')
         }
         @{ Name = 'several processors and modules give one record each, in order'; Step = 'Processor and memory'
             Edit = {
@@ -148,7 +150,8 @@ Describe 'behaviour on small machines' {
                 '@@cpu', 'Name=CPU A', 'Manufacturer=', 'NumberOfCores=16', 'NumberOfLogicalProcessors=', 'MaxClockSpeed=', 'SocketDesignation=CPU0'
                 '@@cpu', 'Name=CPU B', 'Manufacturer=', 'NumberOfCores=16', 'NumberOfLogicalProcessors=', 'MaxClockSpeed=', 'SocketDesignation=CPU1'
                 '@@ram', 'Capacity=34359738368', 'Speed=', 'ConfiguredClockSpeed=', 'Manufacturer=', 'PartNumber=', 'SerialNumber=', 'DeviceLocator=P1', 'SMBIOSMemoryType=', 'MemoryType=', 'FormFactor='
-                '@@ram', 'Capacity=17179869184', 'Speed=', 'ConfiguredClockSpeed=', 'Manufacturer=', 'PartNumber=', 'SerialNumber=', 'DeviceLocator=P2', 'SMBIOSMemoryType=', 'MemoryType=', 'FormFactor=')
+                '@@ram', 'Capacity=17179869184', 'Speed=', 'ConfiguredClockSpeed=', 'Manufacturer=', 'PartNumber=', 'SerialNumber=', 'DeviceLocator=P2', 'SMBIOSMemoryType=', 'MemoryType=', 'FormFactor='
+                '@@cpuid', 'Caption=', 'DataWidth=', '@@cpuid', 'Caption=', 'DataWidth=')
         }
         @{ Name = 'adapters with IP give one record each, arrays joined with comma and blank'; Step = 'Display and network'
             Edit = {
@@ -218,7 +221,56 @@ Describe 'behaviour on small machines' {
                     [ordered]@{ HotFixID = 'KB5'; InstalledOn = '4/9/2024' })
             }
             Expected = @('@@hotfix', 'HotFixID=KB1', 'InstalledOn=01d4c8a3b2e1f000', '@@hotfix', 'HotFixID=KB2', 'InstalledOn=3/12/2024'
-                '@@hotfix', 'HotFixID=KB3', 'InstalledOn=')
+                '@@hotfix', 'HotFixID=KB3', 'InstalledOn=', '@@tpm', 'Count=0', 'Name=')
+        }
+        @{ Name = 'a TPM 1.2 machine: only the device the TPM driver serves, by its name'; Step = 'Security and battery'
+            Edit = {
+                param($m)
+                $m.wmi['root\cimv2']['Win32_PnPEntity'] = @(
+                    [ordered]@{ Name = 'PCI Express Root Port'; Service = 'pci' }
+                    [ordered]@{ Name = "Trusted Platform`r`nModule 1.2 `r`n"; Service = 'TPM' })
+            }
+            Expected = @('@@tpm', 'Count=1', 'Name=Trusted Platform Module 1.2')
+        }
+        @{ Name = 'a refused TPM query prints nothing, not even an error marker'; Step = 'Security and battery'
+            Edit = { param($m) $m.wmi['root\cimv2']['Win32_PnPEntity'] = @{ Error = 'Access denied' } }
+            Expected = @()
+        }
+        @{ Name = 'a legacy-BIOS machine: firmware type 1 and no Secure Boot key'; Step = 'Computer'
+            Edit = { param($m) $m.registry['HKLM:\SYSTEM\CurrentControlSet\Control'] = @{ PEFirmwareType = @{ Int32 = 1 } } }
+            Expected = @('@@fw', 'PEFirmwareType=1', 'UEFISecureBootEnabled=')
+        }
+        @{ Name = 'UEFI with Secure Boot off but capable'; Step = 'Computer'
+            Edit = {
+                param($m)
+                $m.registry['HKLM:\SYSTEM\CurrentControlSet\Control'] = @{ PEFirmwareType = @{ Int32 = 2 } }
+                $m.registry['HKLM:\SYSTEM\CurrentControlSet\Control\SecureBoot\State'] = @{ UEFISecureBootEnabled = @{ Int32 = 0 } }
+            }
+            Expected = @('@@fw', 'PEFirmwareType=2', 'UEFISecureBootEnabled=0')
+        }
+        @{ Name = 'Windows 7 has no firmware type: the record says so by an empty value'; Step = 'Computer'
+            Edit = { param($m) $m.registry['HKLM:\SYSTEM\CurrentControlSet\Control'] = @{ SystemStartOptions = '' } }
+            Expected = @('@@fw', 'PEFirmwareType=', 'UEFISecureBootEnabled=')
+        }
+        @{ Name = 'the partitions behind the drive letters'; Step = 'Disks'
+            Edit = {
+                param($m)
+                $m.wmi['root\cimv2']['Win32_LogicalDiskToPartition'] = @(
+                    [ordered]@{ Antecedent = '\\PC\root\cimv2:Win32_DiskPartition.DeviceID="Disk #1, Partition #2"'; Dependent = '\\PC\root\cimv2:Win32_LogicalDisk.DeviceID="C:"' })
+            }
+            Expected = @('@@ldpart', 'Antecedent=\\PC\root\cimv2:Win32_DiskPartition.DeviceID="Disk #1, Partition #2"', 'Dependent=\\PC\root\cimv2:Win32_LogicalDisk.DeviceID="C:"')
+        }
+        @{ Name = 'a refused partition query prints only its error marker'; Step = 'Disks'
+            Edit = { param($m) $m.wmi['root\cimv2']['Win32_LogicalDiskToPartition'] = @{ Error = 'Access denied' } }
+            Expected = @('@@ERR=ldpart')
+        }
+        @{ Name = 'the processor caption and width in a record of their own'; Step = 'Processor and memory'
+            Edit = {
+                param($m)
+                $m.wmi['root\cimv2']['Win32_Processor'] = @([ordered]@{ Name = 'CPU'; Caption = 'x86 Family 6 Model 158 Stepping 10'; DataWidth = @{ UInt16 = 64 } })
+            }
+            Expected = @('@@cpu', 'Name=CPU', 'Manufacturer=', 'NumberOfCores=', 'NumberOfLogicalProcessors=', 'MaxClockSpeed=', 'SocketDesignation='
+                '@@cpuid', 'Caption=x86 Family 6 Model 158 Stepping 10', 'DataWidth=64')
         }
         @{ Name = 'licences without a partial key are left out by the query'; Step = 'Windows and Office licence'
             Edit = {

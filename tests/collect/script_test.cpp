@@ -286,7 +286,8 @@ TEST(ScriptSections, TableCoversEveryTagOnce) {
 // Every "@@" text in the script is a known marker or header: a renamed or extra tag fails here.
 TEST(ScriptSections, PrintsNoOtherMarkers) {
   const std::string_view script = CollectorScript();
-  std::set<std::string> allowed = {"'@@'", "'@@ERR='", "'@@end'"};
+  // The firmware and TPM sections print their own headers too.
+  std::set<std::string> allowed = {"'@@'", "'@@ERR='", "'@@end'", "'@@fw'", "'@@tpm'"};
   for (const auto& s : sections()) {
     if (!s.step.empty()) allowed.insert(singleQuoted(s.step));
     if (s.kind == Kind::kLines) allowed.insert(singleQuoted("@@" + std::string(s.tag)));
@@ -300,8 +301,8 @@ TEST(ScriptSections, PrintsNoOtherMarkers) {
     EXPECT_TRUE(allowed.count(text)) << text << " on line " << lineAt(script, at);
     ++count;
   }
-  // 7 steps, 4 own headers, the Out-Obj header, the error marker and the end marker.
-  EXPECT_EQ(count, 14u);
+  // 7 steps, 6 own headers, the Out-Obj header, the error marker and the end marker.
+  EXPECT_EQ(count, 16u);
 }
 
 TEST(ScriptSteps, SevenMarkersInOrderAndEndLast) {

@@ -27,7 +27,7 @@ constexpr const char* kBOM = "\xEF\xBB\xBF";
 constexpr const char* kHeader =
     "Audit date,Computer,Customer,Location,User,Asset tag,Manufacturer,Model,Serial number,Type,"
     "Windows,Windows licence,Processor,RAM,Storage,SSD,C: free,MS Office,Antivirus,IP address,"
-    "MAC address,Observations\r\n";
+    "MAC address,Observations,Windows 11 ready\r\n";
 constexpr double kGiB = 1073741824.0;
 
 Volume volume(const std::string& drive, double size, double free) {
@@ -189,14 +189,44 @@ TEST_F(AppendCSVTest, AppendThatFailsPartWayLeavesTheFileAsItWas) {
   }
 }
 
-TEST_F(AppendCSVTest, EmptyAuditGivesEmptyCellsAndTheHelpersDashes) {
-  EXPECT_EQ(rowOf(Audit()), "-,,,,,,,,,,,,,-,,No,,Not installed,None found,,,\r\n");
+// A summary begun before the readiness column keeps its 22 columns: the row is cut to fit the
+// header it lands under, so a spreadsheet never finds a row wider than its header.
+TEST_F(AppendCSVTest, SummaryWithTheOlderHeaderGetsRowsOfItsWidth) {
+  const std::string older =
+      std::string(kBOM) +
+      "Audit date,Computer,Customer,Location,User,Asset tag,Manufacturer,Model,Serial number,"
+      "Type,Windows,Windows licence,Processor,RAM,Storage,SSD,C: free,MS Office,Antivirus,"
+      "IP address,MAC address,Observations\r\n"
+      "06-03-2025 04:40 PM,PC-OLD,Acme Traders,,,,,,,,,,,,,No,,Not installed,None found,,,\r\n";
+  ASSERT_FALSE(sys::writeFile(path_, older));
+  // The laptop's row without its last cell.
+  EXPECT_EQ(append(laptop()),
+            older +
+                "07-03-2025 09:15 AM,HALDEN-LT07,Acme Traders,\"Accounts, 2nd floor\",M. "
+                "Brandt,,Corvell Systems,Lumen 14 G3,CVL8K2M4Q7,Notebook,Windows 10 Pro 22H2 "
+                "(build 19045.4412),Activated,Vantic(R) Core(TM) V5-4380U CPU @ 2.10GHz,16 GB  "
+                "(2 of 2 slots used),512 GB SSD (NVMe),Yes,58 GB (23%),\"Microsoft Office "
+                "Professional Plus 2021 - en-us 16.0.14332.20706; Click-to-Run: "
+                "ProPlus2021Retail,VisioStd2021Retail, 64-bit, version "
+                "16.0.14332.20706\",Windows Defender,192.168.20.57,3C:58:C2:4E:91:0B,\"Windows "
+                "10 support ended on 14-10-2025 (security updates only with paid ESU). Plan "
+                "upgrade to Windows 11. | This PC cannot be upgraded to Windows 11: processor "
+                "not supported (Vantic(R) Core(TM) V5-4380U CPU @ 2.10GHz, 7th generation). | "
+                "Last Windows update was installed 297 days ago (14-05-2024) - run Windows "
+                "Update. | Office 21, Office21VisioStd2021R_Grace is NOT activated "
+                "(Notification mode).\""
+                "\r\n");
 }
 
-// Each value goes in as the only observation, the last cell of the row.
+TEST_F(AppendCSVTest, EmptyAuditGivesEmptyCellsAndTheHelpersDashes) {
+  EXPECT_EQ(rowOf(Audit()), "-,,,,,,,,,,,,,-,,No,,Not installed,None found,,,,\r\n");
+}
+
+// Each value goes in as the only observation, the cell before the last (the readiness, empty
+// here).
 TEST_F(AppendCSVTest, QuotingAndFormulaGuard) {
   const std::string emptyRow = rowOf(Audit());
-  const std::string before = emptyRow.substr(0, emptyRow.size() - 2);
+  const std::string before = emptyRow.substr(0, emptyRow.size() - 3);
   struct Case {
     const char* name;
     std::string value;
@@ -235,7 +265,7 @@ TEST_F(AppendCSVTest, QuotingAndFormulaGuard) {
   for (const Case& c : cases) {
     Audit audit;
     audit.Warn = {c.value};
-    EXPECT_EQ(rowOf(audit), before + c.cell + "\r\n") << "case: " << c.name;
+    EXPECT_EQ(rowOf(audit), before + c.cell + ",\r\n") << "case: " << c.name;
   }
 }
 
@@ -250,8 +280,8 @@ TEST_F(AppendCSVTest, LongRows) {
     Audit audit;
     audit.Warn = {"\"" + xs};
     sys::removeFile(path_);
-    EXPECT_EQ(append(audit), std::string(kBOM) + kHeader + emptyRow.substr(0, emptyRow.size() - 2) +
-                                 "\"\"\"" + xs + "\"\r\n")
+    EXPECT_EQ(append(audit), std::string(kBOM) + kHeader + emptyRow.substr(0, emptyRow.size() - 3) +
+                                 "\"\"\"" + xs + "\",\r\n")
         << "file of " << total << " bytes";
   }
   // The same with nothing buffered before it: a second append has no header.
@@ -320,8 +350,11 @@ TEST(CSVRow, RecordedLaptop) {
       "192.168.20.57",
       "3C:58:C2:4E:91:0B",
       "Windows 10 support ended on 14-10-2025 (security updates only with paid ESU). Plan upgrade "
-      "to Windows 11. | Last Windows update was installed 297 days ago (14-05-2024) - run Windows "
-      "Update. | Office 21, Office21VisioStd2021R_Grace is NOT activated (Notification mode).",
+      "to Windows 11. | This PC cannot be upgraded to Windows 11: processor not supported "
+      "(Vantic(R) Core(TM) V5-4380U CPU @ 2.10GHz, 7th generation). | Last Windows update was "
+      "installed 297 days ago (14-05-2024) - run Windows Update. | Office 21, "
+      "Office21VisioStd2021R_Grace is NOT activated (Notification mode).",
+      "No",
   };
   EXPECT_EQ(laptop().CSVRow(), want);
 }

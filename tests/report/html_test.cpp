@@ -86,7 +86,7 @@ TEST(HTML, EmptyAudit) {
       "<tr><th>Type</th><td>-</td></tr><tr><th>Motherboard</th><td>-</td></tr>"
       "<tr><th>BIOS</th><td>-</td></tr><tr><th></th><td>-</td></tr>"
       "<tr><th>Logged-in user</th><td>-</td></tr></table>",
-      "<tr><th>Edition ID</th><td>-</td></tr>"
+      "<tr><th>Edition ID</th><td>-</td></tr><tr><th>Supported until</th><td>-</td></tr>"
       "<tr><th>Licence status</th><td><span class=\"bad\"></span></td></tr>"
       "<tr><th>Licence type</th><td>-</td></tr>",
       "<tr><th>Uptime</th><td>-</td></tr><tr><th>Last update</th><td>-</td></tr></table>",
@@ -435,6 +435,30 @@ TEST(HTML, BatteryRowOnlyWithABattery) {
   EXPECT_EQ(rowOf(audit.HTML(), "Battery"), "");
   audit.Battery = "LMN14, Charge 87%";
   EXPECT_EQ(rowOf(audit.HTML(), "Battery"), "<tr><th>Battery</th><td>LMN14, Charge 87%</td></tr>");
+}
+
+TEST(HTML, Windows11Readiness) {
+  Audit none;
+  EXPECT_EQ(countOf(none.HTML(), "Windows 11 readiness"), 0u) << "no verdict, no table";
+
+  Audit a;
+  a.W11Ready = Readiness::kUnknown;
+  a.W11Checks = {{"TPM", "Could not be read", Met::kUnknown, "TPM unknown"},
+                 {"Memory", "8.0 GB", Met::kYes, ""},
+                 {"System disk", "<32 GB>", Met::kNo, "system disk of 32 GB"}};
+  // The table closes the Windows section, after the label rows.
+  const std::string section = sectionOf(a.HTML(), "WINDOWS");
+  const std::string table =
+      "</table><table><tr><th colspan=\"3\">Windows 11 readiness: Unknown - could not be fully "
+      "checked</th></tr><tr><th>Requirement</th><th>This PC</th><th>Met</th></tr>"
+      "<tr><td>TPM</td><td>Could not be read</td><td>?</td></tr>"
+      "<tr><td>Memory</td><td>8.0 GB</td><td class=\"ok\">&#10004;</td></tr>"
+      "<tr><td>System disk</td><td>&lt;32 GB&gt;</td><td class=\"bad\">&#10008;</td></tr>"
+      "</table>";
+  EXPECT_TRUE(section.ends_with(table)) << section;
+
+  a.W11Ready = Readiness::kReady;
+  EXPECT_EQ(countOf(a.HTML(), "Windows 11 readiness: Ready - meets the minimum requirements"), 1u);
 }
 
 TEST(HTML, SoftwareIsNumberedInListOrder) {

@@ -40,7 +40,11 @@ const std::string kHostile =
     "M\xC3\xBCller \xE2\x82\xAC \xE2\x80\xA8 \xF0\x9F\x96\xA5 }]},\"x\":[";
 
 TEST(JSON, EveryTextSurvivesAReaderUnchanged) {
-  const json data = json::parse(test::hostileAudit(kHostile).JSON());
+  Audit audit = test::hostileAudit(kHostile);
+  audit.WinRelease = kHostile;
+  audit.W11Ready = Readiness::kUnknown;
+  audit.W11Checks = {{kHostile, kHostile, Met::kUnknown, kHostile}};
+  const json data = json::parse(audit.JSON());
   // Each place that carries one of the audit's texts, the lists' elements included. The page's
   // texts of dates, sizes, speeds and counts are not among them: the file has their numbers.
   const char* const places[] = {
@@ -64,6 +68,9 @@ TEST(JSON, EveryTextSurvivesAReaderUnchanged) {
       "/windowsGeneration",
       "/architecture",
       "/edition",
+      "/release",
+      "/windows11Readiness/requirements/0/name",
+      "/windows11Readiness/requirements/0/have",
       "/registeredTo",
       "/licenceStatus",
       "/licenceType",
@@ -121,7 +128,11 @@ TEST(JSON, EveryTextSurvivesAReaderUnchanged) {
   size_t texts = 0;
   const json flat = data.flatten();
   for (auto it = flat.begin(); it != flat.end(); ++it) {
-    if (it.value().is_string() && it.key() != "/format") ++texts;
+    // The format's name and the words of the Windows 11 verdict are the file's own.
+    if (it.value().is_string() && it.key() != "/format" &&
+        !it.key().starts_with("/windows11Readiness/verdict") && !it.key().ends_with("/met")) {
+      ++texts;
+    }
   }
   EXPECT_EQ(texts, std::size(places));
 }

@@ -43,6 +43,7 @@ inline constexpr std::string_view kPageTags[] = {
     "<tr>",
     "</tr>",
     "<th>",
+    "<th colspan=\"3\">",
     "</th>",
     "<td class=\"ok\">",
     "<td class=\"bad\">",

@@ -17,7 +17,7 @@ inline constexpr const char* kSummaryStart =
     "\xEF\xBB\xBF"
     "Audit date,Computer,Customer,Location,User,Asset tag,Manufacturer,Model,Serial number,Type,"
     "Windows,Windows licence,Processor,RAM,Storage,SSD,C: free,MS Office,Antivirus,IP address,"
-    "MAC address,Observations\r\n";
+    "MAC address,Observations,Windows 11 ready\r\n";
 
 // An audit whose row shows appender n's number all through it, so that a piece of another row
 // in its middle cannot go unseen; every third row is longer than the writer's 4096-byte buffer,
