@@ -32,6 +32,13 @@ struct Row {
   ctl::Id labelId;
   ctl::Id editId;
 };
+// What an audit reads at its start: locked while it runs, so that nothing typed then is lost
+// unseen. The labels go grey with their boxes, and their access keys rest.
+constexpr ctl::Id kForm[] = {
+    ctl::kCustomerLabel, ctl::kCustomer,   ctl::kLocationLabel, ctl::kLocation,     ctl::kUserLabel,
+    ctl::kUser,          ctl::kAssetLabel, ctl::kAsset,         ctl::kAuditorLabel, ctl::kAuditor,
+    ctl::kFolderLabel,   ctl::kFolder,     ctl::kChange,        ctl::kKey};
+
 constexpr Row kRows[] = {
     {"customer", "Customer / Company", ctl::kCustomerLabel, ctl::kCustomer},
     {"location", "Location / Department", ctl::kLocationLabel, ctl::kLocation},
@@ -170,7 +177,7 @@ void App::start() {
   (void)cfg.save();
 
   win::setText(btnGen, "Working...");
-  EnableWindow(btnGen, FALSE);
+  setFormEnabled(false);
   win::setText(status, "Reading computer details...");
 
   try {
@@ -186,7 +193,7 @@ void App::done(const std::string& path, const Audit& audit, const Error& error,
                const Error& summaryError) {
   busy.store(0);
   win::setText(btnGen, kGenerate);
-  EnableWindow(btnGen, TRUE);
+  setFormEnabled(true);
   if (error) {
     win::setText(status, "Error: " + error.text());
     win::msgBox(w->Hwnd, "Could not create the audit report:\n" + error.text(), kCaption,
@@ -197,6 +204,20 @@ void App::done(const std::string& path, const Audit& audit, const Error& error,
   win::shellOpen(path);
   win::msgBox(w->Hwnd, successMessage(audit.Computer, sys::parentFolder(path), summaryError),
               kCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+void App::setFormEnabled(bool on) {
+  if (!on) focusBefore = GetFocus();
+  for (ctl::Id id : kForm) EnableWindow(GetDlgItem(w->Hwnd, id), on ? TRUE : FALSE);
+  EnableWindow(btnGen, on ? TRUE : FALSE);
+  const HWND focus = GetFocus();
+  if (!on && (focus == nullptr || !IsWindowEnabled(focus))) {
+    // Without a focus every key would reach the window as a system key; on the window itself,
+    // Escape and the buttons' access keys still work.
+    SetFocus(w->Hwnd);
+  } else if (on && (focus == w->Hwnd || focus == nullptr) && focusBefore != nullptr) {
+    SetFocus(focusBefore);
+  }
 }
 
 int runWindowMode() {

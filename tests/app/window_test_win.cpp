@@ -263,6 +263,24 @@ TEST_F(WindowTest, TabMovesBetweenTabStops) {
   EXPECT_EQ(focused, second);
 }
 
+TEST_F(WindowTest, FocusComesBackAfterAnotherWindowWasActive) {
+  Window& w = NewWindow(kClass, "focus back", 300, 200, /*resizable=*/false, 0);
+  w.Ctl(102, "EDIT", "", WS_TABSTOP, WS_EX_CLIENTEDGE, 10, 10, 200, 24);
+  const HWND second = w.Ctl(103, "EDIT", "", WS_TABSTOP, WS_EX_CLIENTEDGE, 10, 40, 200, 24).hwnd;
+  w.Show();
+  SetForegroundWindow(w.Hwnd);
+  SetFocus(second);
+  ASSERT_EQ(GetFocus(), second);
+  // What a message box does to its owner: takes the activation, then gives it back.
+  Window& other = NewWindow(kClass, "other", 100, 50, /*resizable=*/false, 0);
+  other.Show();
+  SetActiveWindow(other.Hwnd);
+  ASSERT_NE(GetFocus(), second);
+  DestroyWindow(other.Hwnd);
+  SetActiveWindow(w.Hwnd);
+  EXPECT_EQ(GetFocus(), second);
+}
+
 TEST_F(WindowTest, TextsRoundTripThroughAnEditBox) {
   Window& w = NewWindow(kClass, "texts", 640, 470, /*resizable=*/false, 0);
   const HWND edit =

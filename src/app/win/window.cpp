@@ -203,6 +203,12 @@ void RunLoop() {
   // GetMessageW gives -1 on error, 0 for WM_QUIT.
   while (GetMessageW(&msg, /*hWnd=*/nullptr, 0, 0) > 0) {
     HWND top = topOf(msg.hwnd);
+    // Where the focus was before this message, for WM_SETFOCUS to pass on: a message box may
+    // already have taken it when the window hears that it is no longer active.
+    if (Window* window = top != nullptr ? findWindow(top) : nullptr) {
+      HWND focus = GetFocus();
+      if (focus != nullptr && IsChild(top, focus)) window->lastFocus_ = focus;
+    }
     // IsDialogMessageW dispatches whatever it does not turn into navigation itself.
     if (top != nullptr && IsDialogMessageW(top, &msg)) continue;
     TranslateMessage(&msg);
@@ -261,6 +267,23 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noex
       s.registry.erase(hwnd);
       if (hwnd == s.main.load()) PostQuitMessage(0);
       return 0;
+    case WM_ACTIVATE:
+      // A message box may take the focus before its owner hears that it is no longer active;
+      // RunLoop has noted the control before that.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(hwnd, focus)) window->lastFocus_ = focus;
+      }
+      break;
+    case WM_SETFOCUS:
+      // As in a dialog: the focus given to the window (when it is activated again, or when a
+      // message box closes) goes on to the control that had it last.
+      if (window->lastFocus_ != nullptr && IsChild(hwnd, window->lastFocus_) &&
+          IsWindowEnabled(window->lastFocus_) && IsWindowVisible(window->lastFocus_)) {
+        SetFocus(window->lastFocus_);
+        return 0;
+      }
+      break;
     case WM_SIZE:
       if (window->OnSize) window->OnSize(LOWORD(lParam), HIWORD(lParam));
       return 0;

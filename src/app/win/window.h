@@ -99,7 +99,11 @@ struct Window {
   HFONT keep(FontHandle font);
 
  private:
+  friend LRESULT CALLBACK wndProc(HWND, UINT, WPARAM, LPARAM) noexcept;
+  friend void RunLoop();
   std::vector<FontHandle> kept_;
+  // The control that last had the focus, given back when the window is activated again.
+  HWND lastFocus_ = nullptr;
 };
 
 // Reads the screen DPI into the layer; until then, and when it cannot be read, it stays 96.
