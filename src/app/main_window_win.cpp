@@ -101,7 +101,10 @@ void App::create() {
   chkKey = w->Ctl(ctl::kKey, "BUTTON", "Include full Windows product key in the report",
                   WS_TABSTOP | BS_AUTOCHECKBOX, 0, 190, 286, 420, 22)
                .hwnd;
-  btnGen = w->Ctl(ctl::kGenerate, "BUTTON", kGenerate, WS_TABSTOP, 0, 190, 320, 200, 36).hwnd;
+  btnGen = w->Ctl(ctl::kGenerate, "BUTTON", kGenerate, WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 190, 320,
+                  200, 36)
+               .hwnd;
+  w->DefaultId = ctl::kGenerate;
   setFont(btnGen, bold);
   w->Ctl(ctl::kOpen, "BUTTON", "Open Reports Folder", WS_TABSTOP, 0, 398, 320, 150, 36);
   w->Ctl(ctl::kAbout, "BUTTON", "About", WS_TABSTOP, 0, 190, 366, 90, 28);

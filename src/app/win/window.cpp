@@ -294,7 +294,35 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noex
     case WM_NOTIFY:
       if (window->OnNotify) return window->OnNotify(lParam);
       break;
+    case DM_GETDEFID: {
+      // Asked by the dialog keyboard handling when Enter is pressed.
+      HWND focus = GetFocus();
+      if (focus != nullptr && IsChild(hwnd, focus) &&
+          (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON) != 0) {
+        return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+      }
+      if (window->DefaultId != 0) return MAKELRESULT(window->DefaultId, DC_HASDEFID);
+      break;
+    }
+    case WM_NEXTDLGCTL: {
+      // Sent by the dialog keyboard handling for an access key on a label: the focus goes to
+      // the label, then on to the next control. A window that is no dialog must do it itself.
+      HWND next = lParam != 0 ? reinterpret_cast<HWND>(wParam)
+                              : GetNextDlgTabItem(hwnd, GetFocus(), /*bPrevious=*/wParam != 0);
+      if (next != nullptr) {
+        SetFocus(next);
+        if ((SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) {
+          SendMessageW(next, EM_SETSEL, 0, -1);
+        }
+      }
+      return 0;
+    }
     case WM_COMMAND:
+      // Escape in the dialog keyboard handling: IDCANCEL from no control.
+      if (LOWORD(wParam) == IDCANCEL && lParam == 0) {
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+      }
       if (window->OnCmd) {
         window->OnCmd(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
       }

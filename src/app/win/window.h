@@ -73,6 +73,10 @@ struct Window {
   std::function<LRESULT(LPARAM data)> OnNotify;
   // First look at every message; may be empty.
   std::function<MsgResult(UINT msg, WPARAM wParam, LPARAM lParam)> OnMsg;
+  // The default button's control id, or 0 for none. Enter in a control that does not take it
+  // presses this button when it is enabled, or the push button that has the focus, as in a
+  // dialog; Escape closes the window as its close box does (OnClose decides).
+  int DefaultId = 0;
   // Solid background brush for static texts, check boxes, radio buttons and behind buttons, or
   // empty (then the system colours apply).
   BrushHandle Bg;
@@ -143,7 +147,9 @@ HWND mainWindow();
 Window* findWindow(HWND hwnd);
 
 // Runs the message loop until the quit message (the main window's destruction posts it) or an
-// error. Tab, Shift+Tab and the arrow keys move between controls with WS_TABSTOP.
+// error. Tab, Shift+Tab and the arrow keys move between controls with WS_TABSTOP; Enter and
+// Escape act as Window::DefaultId says; Alt with a letter presses the button whose text has
+// that access key ("&" before it), or moves the focus to the control after such a label.
 void RunLoop();
 
 // The top-level window of hwnd (or hwnd itself) if it is one of ours, else null.
