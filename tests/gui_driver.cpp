@@ -38,8 +38,9 @@
 //   focus                   prints "focus: NAME": the control with the keyboard focus in the
 //                           program, "window" for the main window itself, "box" for a control
 //                           of an open message box, "other CLASS" for another window, "gone"
-//                           for a destroyed one, "none"; waits up to 5 s while the focus is in
-//                           a hidden window (a message box being closed)
+//                           for a destroyed one, "none"; waits up to 5 s until the focus has
+//                           not moved for 150 ms and is not in a hidden window (a message box
+//                           being closed)
 //   key NAME                posts a key press to where the program's keyboard focus is (the
 //                           active window when no control has it): enter, escape, alt (held
 //                           down, not released), or alt+LETTER (the access key's character)
@@ -531,12 +532,20 @@ void step(const std::vector<std::wstring>& args) {
     printLabelled(L"box-icon", boxIcon(box));
     printLabelled(L"box-default", boxDefault(box));
   } else if (name == L"focus") {
-    // A message box closed a moment ago may hold the focus while hidden until it is destroyed.
+    // Posted keys take effect when the program gets to them, and a message box closed a moment
+    // ago may hold the focus while hidden until it is destroyed: the focus counts once it has
+    // stayed put for a while outside a hidden window.
     HWND focus = nullptr;
-    waitFor(5, [&] {
-      focus = focusTarget();
-      return focus == nullptr || IsWindowVisible(GetAncestor(focus, GA_ROOT));
-    });
+    HWND before = nullptr;
+    waitFor(
+        5,
+        [&] {
+          before = focus;
+          focus = focusTarget();
+          return focus == before &&
+                 (focus == nullptr || IsWindowVisible(GetAncestor(focus, GA_ROOT)));
+        },
+        std::chrono::milliseconds(150));
     HWND main = requireMain();
     std::wstring where = L"none";
     HWND box = openBox();

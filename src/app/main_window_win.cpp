@@ -21,7 +21,8 @@ namespace {
 constexpr char kClassName[] = "KestraneWnd";
 constexpr char kTitle[] = KESTRANE_PRODUCT " - made by " KESTRANE_MAKER;
 constexpr char kCaption[] = KESTRANE_PRODUCT;
-constexpr char kGenerate[] = "Generate Audit Report";
+// "&": the access key, Alt with the letter after it.
+constexpr char kGenerate[] = "&Generate Audit Report";
 constexpr COLORREF kBackground = RGB(250, 251, 253);
 
 constexpr DWORD kEditStyle = WS_TABSTOP | ES_AUTOHSCROLL;
@@ -40,11 +41,11 @@ constexpr ctl::Id kForm[] = {
     ctl::kFolderLabel,   ctl::kFolder,     ctl::kChange,        ctl::kKey};
 
 constexpr Row kRows[] = {
-    {"customer", "Customer / Company", ctl::kCustomerLabel, ctl::kCustomer},
-    {"location", "Location / Department", ctl::kLocationLabel, ctl::kLocation},
-    {"user", "User name", ctl::kUserLabel, ctl::kUser},
-    {"asset", "Asset tag (optional)", ctl::kAssetLabel, ctl::kAsset},
-    {"auditor", "Audited by", ctl::kAuditorLabel, ctl::kAuditor},
+    {"customer", "&Customer / Company", ctl::kCustomerLabel, ctl::kCustomer},
+    {"location", "&Location / Department", ctl::kLocationLabel, ctl::kLocation},
+    {"user", "&User name", ctl::kUserLabel, ctl::kUser},
+    {"asset", "&Asset tag (optional)", ctl::kAssetLabel, ctl::kAsset},
+    {"auditor", "Au&dited by", ctl::kAuditorLabel, ctl::kAuditor},
 };
 
 // Runs one audit on a thread of its own. It never touches a control: progress and the outcome
@@ -95,10 +96,10 @@ void App::create() {
             .hwnd;
   }
 
-  w->Ctl(ctl::kFolderLabel, "STATIC", "Save reports in", 0, 0, 20, 254, 160, 20);
+  w->Ctl(ctl::kFolderLabel, "STATIC", "&Save reports in", 0, 0, 20, 254, 160, 20);
   folder = w->Ctl(ctl::kFolder, "EDIT", "", kEditStyle, WS_EX_CLIENTEDGE, 190, 250, 330, 24).hwnd;
-  w->Ctl(ctl::kChange, "BUTTON", "Change...", WS_TABSTOP, 0, 528, 249, 82, 26);
-  chkKey = w->Ctl(ctl::kKey, "BUTTON", "Include full Windows product key in the report",
+  w->Ctl(ctl::kChange, "BUTTON", "C&hange...", WS_TABSTOP, 0, 528, 249, 82, 26);
+  chkKey = w->Ctl(ctl::kKey, "BUTTON", "&Include full Windows product key in the report",
                   WS_TABSTOP | BS_AUTOCHECKBOX, 0, 190, 286, 420, 22)
                .hwnd;
   btnGen = w->Ctl(ctl::kGenerate, "BUTTON", kGenerate, WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 190, 320,
@@ -106,9 +107,9 @@ void App::create() {
                .hwnd;
   w->DefaultId = ctl::kGenerate;
   setFont(btnGen, bold);
-  w->Ctl(ctl::kOpen, "BUTTON", "Open Reports Folder", WS_TABSTOP, 0, 398, 320, 150, 36);
-  w->Ctl(ctl::kAbout, "BUTTON", "About", WS_TABSTOP, 0, 190, 366, 90, 28);
-  w->Ctl(ctl::kExit, "BUTTON", "Exit", WS_TABSTOP, 0, 528, 366, 82, 28);
+  w->Ctl(ctl::kOpen, "BUTTON", "&Open Reports Folder", WS_TABSTOP, 0, 398, 320, 150, 36);
+  w->Ctl(ctl::kAbout, "BUTTON", "A&bout", WS_TABSTOP, 0, 190, 366, 90, 28);
+  w->Ctl(ctl::kExit, "BUTTON", "E&xit", WS_TABSTOP, 0, 528, 366, 82, 28);
   // SS_NOPREFIX: the status line shows report names, and a customer such as "Smith & Sons"
   // would otherwise lose its ampersand to a keyboard-shortcut underline.
   status = w->Ctl(ctl::kStatus, "STATIC",
