@@ -152,8 +152,9 @@ void App::create() {
   };
   w->OnClose = [this] {
     if (busy.load() != 1) return true;
+    // "No" the default: a stray Enter must not abandon the audit.
     return win::msgBox(w->Hwnd, "The audit is still running. Close anyway?", kCaption,
-                       MB_YESNO | MB_ICONWARNING) == IDYES;
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
   };
   w->Show();
   SetFocus(fields["customer"]);
