@@ -205,10 +205,10 @@ void App::done(const std::string& path, const Audit& audit, const Error& error,
                 MB_OK | MB_ICONERROR);
     return;
   }
-  win::setText(status, savedStatus(path, audit.Warn.size()));
+  win::setText(status, savedStatus(path, audit.Warn.size(), summaryError));
   win::shellOpen(path);
   win::msgBox(w->Hwnd, successMessage(audit.Computer, sys::parentFolder(path), summaryError),
-              kCaption, MB_OK | MB_ICONINFORMATION);
+              kCaption, MB_OK | (summaryError ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
 void App::setFormEnabled(bool on) {

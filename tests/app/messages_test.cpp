@@ -62,6 +62,25 @@ TEST(MainWindowText, SavedStatusNamesTheFileWithoutItsFolder) {
   }
 }
 
+// The report stands but its summary row is missing: the status line must not read as a full
+// success (it once did).
+TEST(MainWindowText, SavedStatusSaysWhenTheSummaryRowIsMissing) {
+  struct Case {
+    const char* summaryError;
+    const char* status;
+  } cases[] = {
+      {"", "Report saved: Audit - PC1 - 2026-03-07 0915.html  (3 observations)"},
+      {"open D:\\R\\Kestrane Summary.csv: The process cannot access the file.",
+       "Report saved, but NOT added to the summary: Audit - PC1 - 2026-03-07 0915.html  (3 "
+       "observations)"},
+  };
+  for (const Case& c : cases) {
+    const Error error = *c.summaryError ? Error(c.summaryError) : Error();
+    EXPECT_EQ(savedStatus("D:\\R\\Audit - PC1 - 2026-03-07 0915.html", 3, error), c.status)
+        << "summary error: '" << c.summaryError << "'";
+  }
+}
+
 TEST(MainWindowText, FooterListsTheMakerInOrder) {
   EXPECT_EQ(footerText(), std::string(KESTRANE_MAKER) + "  |  " + KESTRANE_MAKER_PHONE + "  |  " +
                               KESTRANE_MAKER_EMAIL + "  |  " + KESTRANE_MAKER_WEB);
