@@ -226,6 +226,9 @@ void App::setFormEnabled(bool on) {
 }
 
 int runWindowMode() {
+  // For the shell: ShellExecuteW opens the report and the folder from this thread, and shell
+  // extensions it may load need an apartment.
+  const win::ComApartment com;
   win::initDPI();
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;

@@ -4,6 +4,7 @@
 // The lead's GUI check runs this suite twice: at the prefix's usual 96 DPI, and with LogPixels
 // at 144 and KESTRANE_EXPECT_DPI=144, so that a test run at the wrong DPI cannot pass unseen.
 #include <gtest/gtest.h>
+#include <objbase.h>
 
 #include <atomic>
 #include <memory>
@@ -341,6 +342,26 @@ TEST_F(WindowTest, KeysActAsInADialog) {
     EXPECT_EQ(focusedAt, c.focusedAt);
     EXPECT_EQ(closing, c.closing);
   }
+}
+
+TEST(ComApartment, IsSingleThreadedWhileItLivesAndGoneAfter) {
+  // A thread of its own, which has no COM yet whatever other tests did on theirs.
+  HRESULT inside = S_OK, after = E_FAIL;
+  bool ok = false;
+  std::thread([&] {
+    {
+      const ComApartment com;
+      ok = com.ok;
+      // Asking for another kind of apartment fails only while this one exists.
+      inside = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+      if (SUCCEEDED(inside)) CoUninitialize();
+    }
+    after = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (SUCCEEDED(after)) CoUninitialize();
+  }).join();
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(inside, RPC_E_CHANGED_MODE);
+  EXPECT_EQ(after, S_OK) << "the apartment outlived the object";
 }
 
 TEST_F(WindowTest, TextsRoundTripThroughAnEditBox) {

@@ -388,9 +388,19 @@ void shellOpen(std::string_view path, std::string_view params) {
                 /*lpDirectory=*/nullptr, SW_SHOWNORMAL);
 }
 
+ComApartment::ComApartment() {
+  const HRESULT result = CoInitializeEx(/*pvReserved=*/nullptr, COINIT_APARTMENTTHREADED);
+  // S_FALSE: the thread had one already, and this call counts as one more user of it.
+  ok = SUCCEEDED(result);
+}
+
+ComApartment::~ComApartment() {
+  if (ok) CoUninitialize();
+}
+
 std::string browseFolder(HWND owner, std::string_view title) {
-  // The chooser's new dialog style needs an apartment; one the thread already has is kept.
-  CoInitializeEx(/*pvReserved=*/nullptr, COINIT_APARTMENTTHREADED);
+  // The chooser's new dialog style needs an apartment.
+  const ComApartment com;
 
   wchar_t displayName[260] = {};
   const std::wstring wideTitle = u16(title);

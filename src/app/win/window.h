@@ -186,8 +186,21 @@ int msgBox(HWND owner, std::string_view text, std::string_view caption, UINT fla
 // Opens a file or folder with its associated program; a failure goes unnoticed.
 void shellOpen(std::string_view path, std::string_view params = {});
 
+// COM initialised as a single-threaded apartment on the constructing thread for the object's
+// life, as the shell's functions (ShellExecuteW, the folder chooser) ask of their callers. One
+// the thread already has is kept; the destructor undoes only what the constructor did, so
+// construct and destroy it on the same thread. ok tells whether COM is usable as asked (false
+// when the thread already has another kind of apartment).
+struct ComApartment {
+  ComApartment();
+  ~ComApartment();
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+  bool ok = false;
+};
+
 // The system's folder chooser; returns the chosen folder, or "" when the user cancelled or the
-// chosen item has no file-system path. Initialises COM on the calling thread (apartment).
+// chosen item has no file-system path. Has COM (apartment) on the calling thread while it runs.
 std::string browseFolder(HWND owner, std::string_view title);
 
 // Test-only, never called by the program: destroys every window still in the registry, forgets
