@@ -111,10 +111,14 @@ void App::create() {
   w->Ctl(ctl::kAbout, "BUTTON", "A&bout", WS_TABSTOP, 0, 190, 366, 90, 28);
   w->Ctl(ctl::kExit, "BUTTON", "E&xit", WS_TABSTOP, 0, 528, 366, 82, 28);
   // SS_NOPREFIX: the status line shows report names, and a customer such as "Smith & Sons"
-  // would otherwise lose its ampersand to a keyboard-shortcut underline.
+  // would otherwise lose its ampersand to a keyboard-shortcut underline. SS_ENDELLIPSIS: a text
+  // too long for the line (long customer and computer names) stays on one line and ends in an
+  // ellipsis, instead of wrapping onto a second line that the control's height cuts off unseen;
+  // the success box has the folder and the name whole. (SS_PATHELLIPSIS, meant to keep the end
+  // in view, puts an ellipsis at both ends of a text without a backslash under Wine.)
   status = w->Ctl(ctl::kStatus, "STATIC",
-                  "Ready. Click 'Generate Audit Report' (takes about 30-60 seconds).", SS_NOPREFIX,
-                  0, 20, 404, 600, 20)
+                  "Ready. Click 'Generate Audit Report' (takes about 30-60 seconds).",
+                  SS_NOPREFIX | SS_ENDELLIPSIS, 0, 20, 404, 600, 20)
                .hwnd;
   w->statics[status] = RGB(30, 40, 55);
   const HWND footer = w->Ctl(ctl::kFooter, "STATIC", footerText(), 0, 0, 20, 440, 600, 20).hwnd;
