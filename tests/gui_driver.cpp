@@ -31,7 +31,20 @@
 //   no-box                  fails when a message box of the program is open
 //   press NAME SECS         presses ok, cancel, yes or no in the open message box and waits
 //                           until the box is gone
+//   box-details             prints "box-icon: NAME" (warning, information, error or
+//                           question: the system icon the box's icon looks most like on screen)
+//                           and "box-default: TEXT" (its default button's text)
 //   close                   asks the main window to close, like its title bar's X
+//   focus                   prints "focus: NAME": the control with the keyboard focus in the
+//                           program, "window" for the main window itself, "box" for a control
+//                           of an open message box, "other CLASS" for another window, "gone"
+//                           for a destroyed one, "none"; waits up to 5 s until the focus has
+//                           not moved for 150 ms and is not in a hidden window (a message box
+//                           being closed)
+//   key NAME                posts a key press to where the program's keyboard focus is (the
+//                           active window when no control has it): enter, escape, alt (held
+//                           down, not released), or alt+LETTER (the access key's character)
+//   type TEXT               posts TEXT to the focus as typed characters (WM_CHAR)
 //   dump                    prints "client: W H", then per control "control CTL: ID CLASS X Y
 //                           W H STYLE EXSTYLE ENABLED TEXT" (client coordinates, styles in hex)
 //   env NAME                prints "env NAME: VALUE", the variable as this prefix sets it
@@ -42,6 +55,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 #include <thread>
@@ -257,6 +271,127 @@ int buttonId(const std::wstring& name) {
   fail(L"unknown button name: " + name + L" (ok, cancel, yes, no)");
 }
 
+// The program's user-interface thread's focus, or its active window when nothing has the focus.
+HWND focusTarget() {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(requireMain(), nullptr), &info)) {
+    fail(L"cannot read the program's keyboard focus");
+  }
+  return info.hwndFocus != nullptr ? info.hwndFocus : info.hwndActive;
+}
+
+void postKey(const std::wstring& name) {
+  HWND target = focusTarget();
+  if (target == nullptr) fail(L"key: the program has no focus and no active window");
+  auto post = [&](UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (!PostMessageW(target, msg, wParam, lParam)) fail(L"could not post the key " + name);
+  };
+  // The key-up bits: previous state down, transition.
+  constexpr LPARAM kUp = (1u << 30) | (1u << 31);
+  constexpr LPARAM kAlt = 1 << 29;
+  if (name == L"enter" || name == L"escape") {
+    const WPARAM vk = name == L"enter" ? VK_RETURN : VK_ESCAPE;
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
+    post(WM_KEYDOWN, vk, 1 | scan);
+    post(WM_KEYUP, vk, 1 | scan | kUp);
+  } else if (name == L"alt") {
+    post(WM_SYSKEYDOWN, VK_MENU, 1 | kAlt);
+  } else if (name.size() == 5 && name.compare(0, 4, L"alt+") == 0) {
+    // What TranslateMessage makes of Alt held with the letter pressed.
+    post(WM_SYSCHAR, name[4], 1 | kAlt);
+  } else {
+    fail(L"unknown key: " + name + L" (enter, escape, alt, alt+LETTER)");
+  }
+}
+
+// The bits of a screen area or of an icon drawn on a plain background, 32 bits a pixel.
+std::vector<DWORD> pixels(HDC source, int x, int y, int w, int h, HICON icon, COLORREF bg) {
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  if (icon != nullptr) {
+    HBRUSH brush = CreateSolidBrush(bg);
+    RECT all{0, 0, w, h};
+    FillRect(mem, &all, brush);
+    DeleteObject(brush);
+    DrawIconEx(mem, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL);
+  } else {
+    BitBlt(mem, 0, 0, w, h, source, x, y, SRCCOPY);
+  }
+  SelectObject(mem, old);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  std::vector<DWORD> bits(static_cast<size_t>(w) * h);
+  GetDIBits(mem, bitmap, 0, h, bits.data(), &info, DIB_RGB_COLORS);
+  DeleteObject(bitmap);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return bits;
+}
+
+// The system icon that the box's icon control shows, judged by its pixels on screen: another
+// process's icon handle cannot be read.
+std::wstring boxIcon(HWND box) {
+  HWND iconCtl = nullptr;
+  for (HWND child : children(box)) {
+    if (IsWindowVisible(child) && _wcsicmp(classOf(child).c_str(), L"Static") == 0 &&
+        (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+      iconCtl = child;
+    }
+  }
+  if (iconCtl == nullptr) return L"none";
+  RECT r{};
+  GetWindowRect(iconCtl, &r);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  HDC screen = GetDC(nullptr);
+  const std::vector<DWORD> shown = pixels(screen, r.left, r.top, w, h, nullptr, 0);
+  ReleaseDC(nullptr, screen);
+  const DWORD corner = shown.empty() ? 0 : shown[0];
+  const COLORREF bg = RGB((corner >> 16) & 0xFF, (corner >> 8) & 0xFF, corner & 0xFF);
+  struct Known {
+    const wchar_t* name;
+    LPCWSTR id;
+  } known[] = {{L"warning", IDI_WARNING},
+               {L"information", IDI_INFORMATION},
+               {L"error", IDI_ERROR},
+               {L"question", IDI_QUESTION}};
+  std::wstring best = L"none";
+  long long bestDistance = -1;
+  for (const Known& k : known) {
+    const std::vector<DWORD> drawn = pixels(nullptr, 0, 0, w, h, LoadIconW(nullptr, k.id), bg);
+    long long distance = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      for (int shift : {0, 8, 16}) {
+        distance += std::abs(static_cast<int>((drawn[i] >> shift) & 0xFF) -
+                             static_cast<int>((shown[i] >> shift) & 0xFF));
+      }
+    }
+    if (bestDistance < 0 || distance < bestDistance) {
+      bestDistance = distance;
+      best = k.name;
+    }
+  }
+  return best;
+}
+
+// The text of the box's default push button.
+std::wstring boxDefault(HWND box) {
+  for (HWND child : children(box)) {
+    if (IsWindowVisible(child) && _wcsicmp(classOf(child).c_str(), L"Button") == 0 &&
+        (GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+      return textOf(child);
+    }
+  }
+  return L"none";
+}
+
 void dump() {
   HWND main = requireMain();
   RECT client{};
@@ -391,6 +526,47 @@ void step(const std::vector<std::wstring>& args) {
     if (!waitFor(seconds(2), [&] { return !IsWindow(box) || !IsWindowVisible(box); })) {
       fail(L"the message box is still open " + arg(2) + L" s after pressing " + arg(1));
     }
+  } else if (name == L"box-details") {
+    HWND box = openBox();
+    if (box == nullptr) fail(L"box-details: no message box is open");
+    printLabelled(L"box-icon", boxIcon(box));
+    printLabelled(L"box-default", boxDefault(box));
+  } else if (name == L"focus") {
+    // Posted keys take effect when the program gets to them, and a message box closed a moment
+    // ago may hold the focus while hidden until it is destroyed: the focus counts once it has
+    // stayed put for a while outside a hidden window.
+    HWND focus = nullptr;
+    HWND before = nullptr;
+    waitFor(
+        5,
+        [&] {
+          before = focus;
+          focus = focusTarget();
+          return focus == before &&
+                 (focus == nullptr || IsWindowVisible(GetAncestor(focus, GA_ROOT)));
+        },
+        std::chrono::milliseconds(150));
+    HWND main = requireMain();
+    std::wstring where = L"none";
+    HWND box = openBox();
+    if (focus == main) {
+      where = L"window";
+    } else if (focus != nullptr && GetAncestor(focus, GA_PARENT) == main) {
+      where = controlName(GetDlgCtrlID(focus));
+    } else if (focus != nullptr && box != nullptr && (focus == box || IsChild(box, focus))) {
+      where = L"box";
+    } else if (focus != nullptr && !IsWindow(focus)) {
+      where = L"gone";
+    } else if (focus != nullptr) {
+      where = L"other " + classOf(focus);
+    }
+    printLabelled(L"focus", where);
+  } else if (name == L"key") {
+    postKey(arg(1));
+  } else if (name == L"type") {
+    HWND target = focusTarget();
+    if (target == nullptr) fail(L"type: the program has no focus");
+    for (wchar_t c : arg(1)) PostMessageW(target, WM_CHAR, c, 1);
   } else if (name == L"close") {
     PostMessageW(requireMain(), WM_CLOSE, 0, 0);
   } else if (name == L"dump") {

@@ -22,7 +22,8 @@ namespace {
 constexpr char kClassName[] = "KestraneWnd";
 constexpr char kTitle[] = KESTRANE_PRODUCT " - made by " KESTRANE_MAKER;
 constexpr char kCaption[] = KESTRANE_PRODUCT;
-constexpr char kGenerate[] = "Generate Audit Report";
+// "&": the access key, Alt with the letter after it.
+constexpr char kGenerate[] = "&Generate Audit Report";
 constexpr COLORREF kBackground = RGB(250, 251, 253);
 
 constexpr DWORD kEditStyle = WS_TABSTOP | ES_AUTOHSCROLL;
@@ -33,12 +34,19 @@ struct Row {
   ctl::Id labelId;
   ctl::Id editId;
 };
+// What an audit reads at its start: locked while it runs, so that nothing typed then is lost
+// unseen. The labels go grey with their boxes, and their access keys rest.
+constexpr ctl::Id kForm[] = {
+    ctl::kCustomerLabel, ctl::kCustomer,   ctl::kLocationLabel, ctl::kLocation,     ctl::kUserLabel,
+    ctl::kUser,          ctl::kAssetLabel, ctl::kAsset,         ctl::kAuditorLabel, ctl::kAuditor,
+    ctl::kFolderLabel,   ctl::kFolder,     ctl::kChange,        ctl::kKey};
+
 constexpr Row kRows[] = {
-    {"customer", "Customer / Company", ctl::kCustomerLabel, ctl::kCustomer},
-    {"location", "Location / Department", ctl::kLocationLabel, ctl::kLocation},
-    {"user", "User name", ctl::kUserLabel, ctl::kUser},
-    {"asset", "Asset tag (optional)", ctl::kAssetLabel, ctl::kAsset},
-    {"auditor", "Audited by", ctl::kAuditorLabel, ctl::kAuditor},
+    {"customer", "&Customer / Company", ctl::kCustomerLabel, ctl::kCustomer},
+    {"location", "&Location / Department", ctl::kLocationLabel, ctl::kLocation},
+    {"user", "&User name", ctl::kUserLabel, ctl::kUser},
+    {"asset", "&Asset tag (optional)", ctl::kAssetLabel, ctl::kAsset},
+    {"auditor", "Au&dited by", ctl::kAuditorLabel, ctl::kAuditor},
 };
 
 // Runs one audit on a thread of its own. It never touches a control: progress and the outcome
@@ -89,22 +97,29 @@ void App::create() {
             .hwnd;
   }
 
-  w->Ctl(ctl::kFolderLabel, "STATIC", "Save reports in", 0, 0, 20, 254, 160, 20);
+  w->Ctl(ctl::kFolderLabel, "STATIC", "&Save reports in", 0, 0, 20, 254, 160, 20);
   folder = w->Ctl(ctl::kFolder, "EDIT", "", kEditStyle, WS_EX_CLIENTEDGE, 190, 250, 330, 24).hwnd;
-  w->Ctl(ctl::kChange, "BUTTON", "Change...", WS_TABSTOP, 0, 528, 249, 82, 26);
-  chkKey = w->Ctl(ctl::kKey, "BUTTON", "Include full Windows product key in the report",
+  w->Ctl(ctl::kChange, "BUTTON", "C&hange...", WS_TABSTOP, 0, 528, 249, 82, 26);
+  chkKey = w->Ctl(ctl::kKey, "BUTTON", "&Include full Windows product key in the report",
                   WS_TABSTOP | BS_AUTOCHECKBOX, 0, 190, 286, 420, 22)
                .hwnd;
-  btnGen = w->Ctl(ctl::kGenerate, "BUTTON", kGenerate, WS_TABSTOP, 0, 190, 320, 200, 36).hwnd;
+  btnGen = w->Ctl(ctl::kGenerate, "BUTTON", kGenerate, WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 190, 320,
+                  200, 36)
+               .hwnd;
+  w->DefaultId = ctl::kGenerate;
   setFont(btnGen, bold);
-  w->Ctl(ctl::kOpen, "BUTTON", "Open Reports Folder", WS_TABSTOP, 0, 398, 320, 150, 36);
-  w->Ctl(ctl::kAbout, "BUTTON", "About", WS_TABSTOP, 0, 190, 366, 90, 28);
-  w->Ctl(ctl::kExit, "BUTTON", "Exit", WS_TABSTOP, 0, 528, 366, 82, 28);
+  w->Ctl(ctl::kOpen, "BUTTON", "&Open Reports Folder", WS_TABSTOP, 0, 398, 320, 150, 36);
+  w->Ctl(ctl::kAbout, "BUTTON", "A&bout", WS_TABSTOP, 0, 190, 366, 90, 28);
+  w->Ctl(ctl::kExit, "BUTTON", "E&xit", WS_TABSTOP, 0, 528, 366, 82, 28);
   // SS_NOPREFIX: the status line shows report names, and a customer such as "Smith & Sons"
-  // would otherwise lose its ampersand to a keyboard-shortcut underline.
+  // would otherwise lose its ampersand to a keyboard-shortcut underline. SS_ENDELLIPSIS: a text
+  // too long for the line (long customer and computer names) stays on one line and ends in an
+  // ellipsis, instead of wrapping onto a second line that the control's height cuts off unseen;
+  // the success box has the folder and the name whole. (SS_PATHELLIPSIS, meant to keep the end
+  // in view, puts an ellipsis at both ends of a text without a backslash under Wine.)
   status = w->Ctl(ctl::kStatus, "STATIC",
-                  "Ready. Click 'Generate Audit Report' (takes about 30-60 seconds).", SS_NOPREFIX,
-                  0, 20, 404, 600, 20)
+                  "Ready. Click 'Generate Audit Report' (takes about 30-60 seconds).",
+                  SS_NOPREFIX | SS_ENDELLIPSIS, 0, 20, 404, 600, 20)
                .hwnd;
   w->statics[status] = RGB(30, 40, 55);
   const HWND footer = w->Ctl(ctl::kFooter, "STATIC", footerText(), 0, 0, 20, 440, 600, 20).hwnd;
@@ -143,8 +158,9 @@ void App::create() {
   };
   w->OnClose = [this] {
     if (busy.load() != 1) return true;
+    // "No" the default: a stray Enter must not abandon the audit.
     return win::msgBox(w->Hwnd, "The audit is still running. Close anyway?", kCaption,
-                       MB_YESNO | MB_ICONWARNING) == IDYES;
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
   };
   w->Show();
   SetFocus(fields["customer"]);
@@ -173,7 +189,7 @@ void App::start() {
   settingsError = cfg.saveFor(sys::exeFolder());
 
   win::setText(btnGen, "Working...");
-  EnableWindow(btnGen, FALSE);
+  setFormEnabled(false);
   win::setText(status, "Reading computer details...");
 
   try {
@@ -189,20 +205,38 @@ void App::done(const std::string& path, const Audit& audit, const Error& error,
                const Error& summaryError) {
   busy.store(0);
   win::setText(btnGen, kGenerate);
-  EnableWindow(btnGen, TRUE);
+  setFormEnabled(true);
   if (error) {
     win::setText(status, withSettingsNote("Error: " + error.text(), settingsError));
     win::msgBox(w->Hwnd, "Could not create the audit report:\n" + error.text(), kCaption,
                 MB_OK | MB_ICONERROR);
     return;
   }
-  win::setText(status, withSettingsNote(savedStatus(path, audit.Warn.size()), settingsError));
+  win::setText(status,
+               withSettingsNote(savedStatus(path, audit.Warn.size(), summaryError), settingsError));
   win::shellOpen(path);
   win::msgBox(w->Hwnd, successMessage(audit.Computer, sys::parentFolder(path), summaryError),
-              kCaption, MB_OK | MB_ICONINFORMATION);
+              kCaption, MB_OK | (summaryError ? MB_ICONWARNING : MB_ICONINFORMATION));
+}
+
+void App::setFormEnabled(bool on) {
+  if (!on) focusBefore = GetFocus();
+  for (ctl::Id id : kForm) EnableWindow(GetDlgItem(w->Hwnd, id), on ? TRUE : FALSE);
+  EnableWindow(btnGen, on ? TRUE : FALSE);
+  const HWND focus = GetFocus();
+  if (!on && (focus == nullptr || !IsWindowEnabled(focus))) {
+    // Without a focus every key would reach the window as a system key; on the window itself,
+    // Escape and the buttons' access keys still work.
+    SetFocus(w->Hwnd);
+  } else if (on && (focus == w->Hwnd || focus == nullptr) && focusBefore != nullptr) {
+    SetFocus(focusBefore);
+  }
 }
 
 int runWindowMode() {
+  // For the shell: ShellExecuteW opens the report and the folder from this thread, and shell
+  // extensions it may load need an apartment.
+  const win::ComApartment com;
   win::initDPI();
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;

@@ -36,6 +36,8 @@ struct App {
   Cfg cfg;
   // Why the settings could not be saved at the start of the running or last audit, if so.
   Error settingsError;
+  // Where the keyboard focus was when the running audit started; it goes back there at the end.
+  HWND focusBefore = nullptr;
 
   App() = default;
   App(const App&) = delete;
@@ -54,6 +56,12 @@ struct App {
   // failed append of the summary row, if any; it does not make the audit a failure.
   void done(const std::string& path, const Audit& audit, const Error& error,
             const Error& summaryError);
+
+  // Disables (on false) or enables again the form's labels, boxes, "Change...", the check box
+  // and the generate button: an audit reads the form only at its start. A focus that would be left
+  // on a disabled control goes to the window, and comes back where it was when the form is enabled
+  // again.
+  void setFormEnabled(bool on);
 };
 
 // Window mode: reads the DPI, initialises the common controls, loads the settings, shows the

@@ -36,9 +36,12 @@ std::string aboutText() {
   return text;
 }
 
-std::string savedStatus(std::string_view reportPath, size_t observations) {
-  return "Report saved: " + std::string(baseName(reportPath)) + "  (" +
-         std::to_string(observations) + " observations)";
+std::string savedStatus(std::string_view reportPath, size_t observations,
+                        const Error& summaryError) {
+  // A gap in the site's table must not pass for a full success at a glance.
+  return (summaryError ? "Report saved, but NOT added to the summary: " : "Report saved: ") +
+         std::string(baseName(reportPath)) + "  (" + std::to_string(observations) +
+         " observations)";
 }
 
 std::string successMessage(std::string_view computer, std::string_view folder,

@@ -19,8 +19,11 @@ std::string footerText();
 // The About box's text, CR LF line breaks.
 std::string aboutText();
 
-// "Report saved: <file name>  (<count> observations)", the file name without its folder.
-std::string savedStatus(std::string_view reportPath, size_t observations);
+// "Report saved: <file name>  (<count> observations)", the file name without its folder; when
+// the summary row could not be added (summaryError set), "Report saved, but NOT added to the
+// summary: " in front instead, the reason being left to the message box.
+std::string savedStatus(std::string_view reportPath, size_t observations,
+                        const Error& summaryError = Error());
 
 // The success message box's text; its last sentence tells whether the summary row was added.
 std::string successMessage(std::string_view computer, std::string_view folder,

@@ -58,6 +58,9 @@ Error Generate(Audit& audit, const std::string& folder, const Progress& progress
   reportPath.clear();
   if (summaryError) *summaryError = Error();
 
+  // Before the minute of collection, not after it: a folder that cannot be made (a pen drive
+  // pulled out, a path through a file) is known at once.
+  if (Error err = sys::makeFolders(folder)) return err;
   Raw raw;
   if (Error err = RunCollection(raw, progress)) return err;
   if (progress) progress("Creating report");
@@ -69,7 +72,6 @@ Error Generate(Audit& audit, const std::string& folder, const Progress& progress
   // a long software list is not held twice.
   Raw().swap(raw);
 
-  if (Error err = sys::makeFolders(folder)) return err;
   std::string name = SafeName(audit.Computer);
   // A customer of blanks still counts as given: it leaves an empty part, not no part.
   if (!audit.Customer.empty()) name = SafeName(audit.Customer) + " - " + name;

@@ -8,16 +8,18 @@
 
 namespace kestrane {
 
-// Runs one whole audit: collection, building, the HTML report in folder (created with its parents
-// when missing), beside it the data file of the same name ending in ".json", and one row
-// appended to folder's "Kestrane Summary.csv". The audit carries the
-// form values on entry and is filled in place. Progress, when present, receives the collector's
-// step names and then "Creating report", on the calling thread.
+// Runs one whole audit: the report folder (created with its parents when missing, before
+// anything else, so that a folder that cannot be made fails at once), collection, building,
+// the HTML report in folder, beside it the data file of the same name ending in ".json", and one
+// row appended to folder's "Kestrane Summary.csv". The audit carries the form values on entry
+// and is filled in place. Progress, when present, receives the collector's step names and then
+// "Creating report", on the calling thread.
 //
 // On success reportPath holds the full path of the report written and the result is no error;
 // a summary row that could not be appended does not fail the audit: its error goes to
 // *summaryError when that is given (and is cleared there on a successful append). On failure the
-// error of the step that failed is returned unchanged and neither report nor data file exists.
+// error of the step that failed is returned unchanged and neither report nor data file exists (a
+// failed collection leaves the folder, empty when it was made for this audit).
 Error Generate(Audit& audit, const std::string& folder, const Progress& progress,
                std::string& reportPath, Error* summaryError = nullptr);
 

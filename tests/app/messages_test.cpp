@@ -56,18 +56,26 @@ TEST(MainWindowText, SavedStatusNamesTheFileWithoutItsFolder) {
   struct Case {
     const char* path;
     size_t observations;
+    const char* summaryError;
     const char* status;
   } cases[] = {
-      {"D:\\Tools\\Audit Reports\\Audit - Acme - PC1 - 2026-03-07 0915.html", 3,
+      {"D:\\Tools\\Audit Reports\\Audit - Acme - PC1 - 2026-03-07 0915.html", 3, "",
        "Report saved: Audit - Acme - PC1 - 2026-03-07 0915.html  (3 observations)"},
-      {"C:\\Audit - PC1 - 2026-03-07 0915.html", 0,
+      {"C:\\Audit - PC1 - 2026-03-07 0915.html", 0, "",
        "Report saved: Audit - PC1 - 2026-03-07 0915.html  (0 observations)"},
-      {"Reports/Audit - PC1 - 2026-03-07 0915.html", 12,
+      {"Reports/Audit - PC1 - 2026-03-07 0915.html", 12, "",
        "Report saved: Audit - PC1 - 2026-03-07 0915.html  (12 observations)"},
-      {"Audit - PC1.html", 1, "Report saved: Audit - PC1.html  (1 observations)"},
+      {"Audit - PC1.html", 1, "", "Report saved: Audit - PC1.html  (1 observations)"},
+      // The report stands but its summary row is missing: the status line once read as a full
+      // success.
+      {"D:\\R\\Audit - PC1 - 2026-03-07 0915.html", 3,
+       "open D:\\R\\Kestrane Summary.csv: The process cannot access the file.",
+       "Report saved, but NOT added to the summary: Audit - PC1 - 2026-03-07 0915.html  (3 "
+       "observations)"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(savedStatus(c.path, c.observations), c.status) << "path: " << c.path;
+    const Error error = *c.summaryError ? Error(c.summaryError) : Error();
+    EXPECT_EQ(savedStatus(c.path, c.observations, error), c.status) << "path: " << c.path;
   }
 }
 

@@ -4,6 +4,7 @@
 // The lead's GUI check runs this suite twice: at the prefix's usual 96 DPI, and with LogPixels
 // at 144 and KESTRANE_EXPECT_DPI=144, so that a test run at the wrong DPI cannot pass unseen.
 #include <gtest/gtest.h>
+#include <objbase.h>
 
 #include <atomic>
 #include <memory>
@@ -261,6 +262,106 @@ TEST_F(WindowTest, TabMovesBetweenTabStops) {
   });
   ASSERT_TRUE(runLoopGuarded());
   EXPECT_EQ(focused, second);
+}
+
+TEST_F(WindowTest, FocusComesBackAfterAnotherWindowWasActive) {
+  Window& w = NewWindow(kClass, "focus back", 300, 200, /*resizable=*/false, 0);
+  w.Ctl(102, "EDIT", "", WS_TABSTOP, WS_EX_CLIENTEDGE, 10, 10, 200, 24);
+  const HWND second = w.Ctl(103, "EDIT", "", WS_TABSTOP, WS_EX_CLIENTEDGE, 10, 40, 200, 24).hwnd;
+  w.Show();
+  SetForegroundWindow(w.Hwnd);
+  SetFocus(second);
+  ASSERT_EQ(GetFocus(), second);
+  // What a message box does to its owner: takes the activation, then gives it back.
+  Window& other = NewWindow(kClass, "other", 100, 50, /*resizable=*/false, 0);
+  other.Show();
+  SetActiveWindow(other.Hwnd);
+  ASSERT_NE(GetFocus(), second);
+  DestroyWindow(other.Hwnd);
+  SetActiveWindow(w.Hwnd);
+  EXPECT_EQ(GetFocus(), second);
+}
+
+TEST_F(WindowTest, KeysActAsInADialog) {
+  constexpr int kEdit = 101, kLabel = 102, kNamed = 103, kGo = 104, kStop = 105;
+  constexpr LPARAM kAlt = 1 << 29;
+  struct Case {
+    const char* name;
+    int focus;  // the control with the focus when the key comes
+    UINT msg;
+    WPARAM key;
+    LPARAM bits;
+    int pressed;    // the button id OnCmd sees, 0 for none
+    int focusedAt;  // the control with the focus afterwards
+    bool closing;   // whether the close guard is asked
+  } cases[] = {
+      {"Enter in an edit box presses the default button", kEdit, WM_KEYDOWN, VK_RETURN, 1, kGo,
+       kEdit, false},
+      {"Enter on another push button presses that one", kStop, WM_KEYDOWN, VK_RETURN, 1, kStop,
+       kStop, false},
+      {"Escape closes as the close box does", kEdit, WM_KEYDOWN, VK_ESCAPE, 1, 0, kEdit, true},
+      {"Alt and a button's access key presses it", kEdit, WM_SYSCHAR, 's', 1 | kAlt, kStop, kStop,
+       false},
+      {"Alt and a label's access key moves to the box after it", kEdit, WM_SYSCHAR, 'N', 1 | kAlt,
+       0, kNamed, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetForTests();
+    Window& w = NewWindow(kClass, "keys", 300, 200, /*resizable=*/false, 0);
+    w.Ctl(kEdit, "EDIT", "", WS_TABSTOP, WS_EX_CLIENTEDGE, 10, 10, 200, 24);
+    w.Ctl(kLabel, "STATIC", "&Name", 0, 0, 10, 40, 60, 20);
+    w.Ctl(kNamed, "EDIT", "", WS_TABSTOP, WS_EX_CLIENTEDGE, 80, 40, 200, 24);
+    w.Ctl(kGo, "BUTTON", "&Go", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 10, 70, 80, 26);
+    w.Ctl(kStop, "BUTTON", "&Stop", WS_TABSTOP, 0, 100, 70, 80, 26);
+    w.DefaultId = kGo;
+    int pressed = 0;
+    bool closing = false;
+    w.OnCmd = [&](int id, int code, HWND) {
+      if (code == BN_CLICKED) pressed = id;
+    };
+    w.OnClose = [&] {
+      closing = true;
+      return false;
+    };
+    w.Show();
+    SetForegroundWindow(w.Hwnd);
+    const HWND focus = GetDlgItem(w.Hwnd, c.focus);
+    SetFocus(focus);
+    ASSERT_EQ(GetFocus(), focus);
+    PostMessageW(focus, c.msg, c.key, c.bits);
+    // The focus right after the key; a close that the key posted comes through a round later.
+    int focusedAt = 0;
+    const HWND hwnd = w.Hwnd;
+    UI([&] {
+      focusedAt = GetDlgCtrlID(GetFocus());
+      UI([&] { DestroyWindow(hwnd); });
+    });
+    ASSERT_TRUE(runLoopGuarded());
+    EXPECT_EQ(pressed, c.pressed);
+    EXPECT_EQ(focusedAt, c.focusedAt);
+    EXPECT_EQ(closing, c.closing);
+  }
+}
+
+TEST(ComApartment, IsSingleThreadedWhileItLivesAndGoneAfter) {
+  // A thread of its own, which has no COM yet whatever other tests did on theirs.
+  HRESULT inside = S_OK, after = E_FAIL;
+  bool ok = false;
+  std::thread([&] {
+    {
+      const ComApartment com;
+      ok = com.ok;
+      // Asking for another kind of apartment fails only while this one exists.
+      inside = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+      if (SUCCEEDED(inside)) CoUninitialize();
+    }
+    after = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (SUCCEEDED(after)) CoUninitialize();
+  }).join();
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(inside, RPC_E_CHANGED_MODE);
+  EXPECT_EQ(after, S_OK) << "the apartment outlived the object";
 }
 
 TEST_F(WindowTest, TextsRoundTripThroughAnEditBox) {

@@ -271,7 +271,9 @@ TEST_F(GenerateTest, FailedCollectionWritesNothing) {
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(path, "");
   EXPECT_FALSE(summaryError);
-  EXPECT_FALSE(sys::exists(reports_));
+  // The folder asked for is made before the collection; nothing goes into it.
+  EXPECT_TRUE(sys::isFolder(reports_));
+  EXPECT_TRUE(entriesOf(reports_).empty());
 }
 
 TEST_F(GenerateTest, FolderThatCannotBeCreatedGivesTheError) {
@@ -289,13 +291,20 @@ TEST_F(GenerateTest, FolderThatCannotBeCreatedGivesTheError) {
       {"a file above it", sys::joinPath(sys::joinPath(file, "a"), "b"), sys::joinPath(file, "a"),
        test::onWindows() ? 3ul : 20ul},
   };
+  // The folder fails before the collection starts: PowerShell is never run.
+  const std::string started = scratch_ / "standin.log";
+  env_.set("KESTRANE_STANDIN_LOG", started);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Audit audit;
     std::string path;
-    Error err = Generate(audit, c.folder, nullptr, path);
+    bool progressed = false;
+    Error err = Generate(
+        audit, c.folder, [&](const std::string&) { progressed = true; }, path);
     EXPECT_EQ(err.text(), "mkdir " + c.failed + ": " + sys::errorText(c.code));
     EXPECT_EQ(path, "");
+    EXPECT_FALSE(progressed);
+    EXPECT_FALSE(sys::exists(started)) << "the collection ran first";
   }
   EXPECT_EQ(test::readFile(file), "x");
 }

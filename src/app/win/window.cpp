@@ -203,6 +203,12 @@ void RunLoop() {
   // GetMessageW gives -1 on error, 0 for WM_QUIT.
   while (GetMessageW(&msg, /*hWnd=*/nullptr, 0, 0) > 0) {
     HWND top = topOf(msg.hwnd);
+    // Where the focus was before this message, for WM_SETFOCUS to pass on: a message box may
+    // already have taken it when the window hears that it is no longer active.
+    if (Window* window = top != nullptr ? findWindow(top) : nullptr) {
+      HWND focus = GetFocus();
+      if (focus != nullptr && IsChild(top, focus)) window->lastFocus_ = focus;
+    }
     // IsDialogMessageW dispatches whatever it does not turn into navigation itself.
     if (top != nullptr && IsDialogMessageW(top, &msg)) continue;
     TranslateMessage(&msg);
@@ -261,6 +267,23 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noex
       s.registry.erase(hwnd);
       if (hwnd == s.main.load()) PostQuitMessage(0);
       return 0;
+    case WM_ACTIVATE:
+      // A message box may take the focus before its owner hears that it is no longer active;
+      // RunLoop has noted the control before that.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(hwnd, focus)) window->lastFocus_ = focus;
+      }
+      break;
+    case WM_SETFOCUS:
+      // As in a dialog: the focus given to the window (when it is activated again, or when a
+      // message box closes) goes on to the control that had it last.
+      if (window->lastFocus_ != nullptr && IsChild(hwnd, window->lastFocus_) &&
+          IsWindowEnabled(window->lastFocus_) && IsWindowVisible(window->lastFocus_)) {
+        SetFocus(window->lastFocus_);
+        return 0;
+      }
+      break;
     case WM_SIZE:
       if (window->OnSize) window->OnSize(LOWORD(lParam), HIWORD(lParam));
       return 0;
@@ -271,7 +294,35 @@ LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noex
     case WM_NOTIFY:
       if (window->OnNotify) return window->OnNotify(lParam);
       break;
+    case DM_GETDEFID: {
+      // Asked by the dialog keyboard handling when Enter is pressed.
+      HWND focus = GetFocus();
+      if (focus != nullptr && IsChild(hwnd, focus) &&
+          (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON) != 0) {
+        return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+      }
+      if (window->DefaultId != 0) return MAKELRESULT(window->DefaultId, DC_HASDEFID);
+      break;
+    }
+    case WM_NEXTDLGCTL: {
+      // Sent by the dialog keyboard handling for an access key on a label: the focus goes to
+      // the label, then on to the next control. A window that is no dialog must do it itself.
+      HWND next = lParam != 0 ? reinterpret_cast<HWND>(wParam)
+                              : GetNextDlgTabItem(hwnd, GetFocus(), /*bPrevious=*/wParam != 0);
+      if (next != nullptr) {
+        SetFocus(next);
+        if ((SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0) {
+          SendMessageW(next, EM_SETSEL, 0, -1);
+        }
+      }
+      return 0;
+    }
     case WM_COMMAND:
+      // Escape in the dialog keyboard handling: IDCANCEL from no control.
+      if (LOWORD(wParam) == IDCANCEL && lParam == 0) {
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+      }
       if (window->OnCmd) {
         window->OnCmd(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
       }
@@ -342,9 +393,19 @@ void exploreFolder(std::string_view path) {
                 /*lpDirectory=*/nullptr, SW_SHOWNORMAL);
 }
 
+ComApartment::ComApartment() {
+  const HRESULT result = CoInitializeEx(/*pvReserved=*/nullptr, COINIT_APARTMENTTHREADED);
+  // S_FALSE: the thread had one already, and this call counts as one more user of it.
+  ok = SUCCEEDED(result);
+}
+
+ComApartment::~ComApartment() {
+  if (ok) CoUninitialize();
+}
+
 std::string browseFolder(HWND owner, std::string_view title) {
-  // The chooser's new dialog style needs an apartment; one the thread already has is kept.
-  CoInitializeEx(/*pvReserved=*/nullptr, COINIT_APARTMENTTHREADED);
+  // The chooser's new dialog style needs an apartment.
+  const ComApartment com;
 
   wchar_t displayName[260] = {};
   const std::wstring wideTitle = u16(title);

@@ -73,6 +73,10 @@ struct Window {
   std::function<LRESULT(LPARAM data)> OnNotify;
   // First look at every message; may be empty.
   std::function<MsgResult(UINT msg, WPARAM wParam, LPARAM lParam)> OnMsg;
+  // The default button's control id, or 0 for none. Enter in a control that does not take it
+  // presses this button when it is enabled, or the push button that has the focus, as in a
+  // dialog; Escape closes the window as its close box does (OnClose decides).
+  int DefaultId = 0;
   // Solid background brush for static texts, check boxes, radio buttons and behind buttons, or
   // empty (then the system colours apply).
   BrushHandle Bg;
@@ -99,7 +103,11 @@ struct Window {
   HFONT keep(FontHandle font);
 
  private:
+  friend LRESULT CALLBACK wndProc(HWND, UINT, WPARAM, LPARAM) noexcept;
+  friend void RunLoop();
   std::vector<FontHandle> kept_;
+  // The control that last had the focus, given back when the window is activated again.
+  HWND lastFocus_ = nullptr;
 };
 
 // Reads the screen DPI into the layer; until then, and when it cannot be read, it stays 96.
@@ -139,7 +147,9 @@ HWND mainWindow();
 Window* findWindow(HWND hwnd);
 
 // Runs the message loop until the quit message (the main window's destruction posts it) or an
-// error. Tab, Shift+Tab and the arrow keys move between controls with WS_TABSTOP.
+// error. Tab, Shift+Tab and the arrow keys move between controls with WS_TABSTOP; Enter and
+// Escape act as Window::DefaultId says; Alt with a letter presses the button whose text has
+// that access key ("&" before it), or moves the focus to the control after such a label.
 void RunLoop();
 
 // The top-level window of hwnd (or hwnd itself) if it is one of ours, else null.
@@ -180,8 +190,21 @@ void shellOpen(std::string_view path, std::string_view params = {});
 // have: a file at path is not started. A failure goes unnoticed.
 void exploreFolder(std::string_view path);
 
+// COM initialised as a single-threaded apartment on the constructing thread for the object's
+// life, as the shell's functions (ShellExecuteW, the folder chooser) ask of their callers. One
+// the thread already has is kept; the destructor undoes only what the constructor did, so
+// construct and destroy it on the same thread. ok tells whether COM is usable as asked (false
+// when the thread already has another kind of apartment).
+struct ComApartment {
+  ComApartment();
+  ~ComApartment();
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+  bool ok = false;
+};
+
 // The system's folder chooser; returns the chosen folder, or "" when the user cancelled or the
-// chosen item has no file-system path. Initialises COM on the calling thread (apartment).
+// chosen item has no file-system path. Has COM (apartment) on the calling thread while it runs.
 std::string browseFolder(HWND owner, std::string_view title);
 
 // Test-only, never called by the program: destroys every window still in the registry, forgets
