@@ -4,7 +4,6 @@
 // windows.h first: shellapi.h depends on it.
 #include <shellapi.h>
 
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -32,10 +31,6 @@ std::vector<std::string> arguments() {
   return args;
 }
 
-// A failed or half-done run appends its reason here, for the administrator who sees only the
-// exit status of a logon script.
-std::string errorLogPath() { return sys::joinPath(sys::tempFolder(), "kestrane-error.log"); }
-
 // One audit into options.out. Nothing is shown, so the exit status is the answer: 0 for a report
 // with its summary row, 2 for a report whose row could not be added, 1 for no report; the reason
 // for anything but 0 goes to the error log.
@@ -46,20 +41,18 @@ int runAudit(const Options& options) {
   Audit audit = commandLineAudit(options, sys::getEnv("USERNAME"));
   std::string reportPath;
   Error summaryError;
-  Error err;
-  // A fault must not end the run with a status nobody can explain: the collector has removed its
-  // files on the way out, and the fault becomes the error.
-  try {
-    err = Generate(audit, options.out, /*progress=*/nullptr, reportPath, &summaryError);
-  } catch (const std::exception& e) {
-    err = Error(std::string("unexpected error: ") + e.what());
-  } catch (...) {
-    err = Error("unexpected error: unknown exception");
-  }
-  if (err) {
-    appendLogLine(errorLogPath(), err.text());
-    return 1;
-  }
+  // A failed or half-done run leaves its reason in the log, for the administrator who sees only
+  // the exit status of a logon script. A fault must not end the run with a status nobody can
+  // explain: the collector has removed its files on the way out, and the fault becomes the error.
+  const Error err = runGuarded(
+      [&] {
+        Error failed =
+            Generate(audit, options.out, /*progress=*/nullptr, reportPath, &summaryError);
+        if (failed) appendLogLine(errorLogPath(), failed.text());
+        return failed;
+      },
+      errorLogPath());
+  if (err) return 1;
   if (summaryError) {
     appendLogLine(errorLogPath(),
                   reportPath + " was saved, but its row could not be added to the summary: " +

@@ -73,10 +73,21 @@ std::string crashLine(DateTime when, std::string_view fault) {
   return logLine(when, "unexpected error: " + std::string(fault));
 }
 
-void appendLogLine(const std::string& logPath, std::string_view text) {
+namespace {
+
+// Appends line and CR LF to the log at logPath, creating it when missing; a failure is ignored.
+void appendLine(const std::string& logPath, const std::string& line) {
   sys::AppendFile log;
   if (log.open(logPath)) return;
-  (void)log.write(logLine(nowTime(), text) + "\r\n");
+  (void)log.write(line + "\r\n");
+}
+
+}  // namespace
+
+std::string errorLogPath() { return sys::joinPath(sys::tempFolder(), "kestrane-error.log"); }
+
+void appendLogLine(const std::string& logPath, std::string_view text) {
+  appendLine(logPath, logLine(nowTime(), text));
 }
 
 std::string logLine(DateTime when, std::string_view text) {
@@ -103,7 +114,7 @@ Error runGuarded(const std::function<Error()>& body, const std::string& logPath)
   }
   // Appended, not replaced: the command line's earlier lines share the log. Best effort: a log
   // that cannot be written must not hide the error itself.
-  appendLogLine(logPath, "unexpected error: " + fault);
+  appendLine(logPath, crashLine(nowTime(), fault));
   return Error("unexpected error: " + fault);
 }
 

@@ -37,6 +37,9 @@ std::string crashLine(DateTime when, std::string_view fault);
 // could not: "<status>  (settings not saved: <reason>)".
 std::string withSettingsNote(std::string status, const Error& settingsError);
 
+// The error log both modes write to: "kestrane-error.log" in the temporary folder.
+std::string errorLogPath();
+
 // A line of the error log: the date and time as in crashLine, a blank and the text.
 std::string logLine(DateTime when, std::string_view text);
 

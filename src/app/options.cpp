@@ -16,12 +16,9 @@ bool hasName(std::string_view arg, std::string_view name) {
 
 // A whole number from 1 up, digits only; 0 for anything else, a number too large for int included.
 int seconds(std::string_view text) {
-  if (text.empty() || text.size() > 9) return 0;
+  if (text.size() > 9 || !allDigits(text)) return 0;
   int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-  }
+  for (char c : text) value = value * 10 + (c - '0');
   return value;
 }
 

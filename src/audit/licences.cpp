@@ -81,13 +81,6 @@ std::vector<unsigned char> parseBytes(std::string_view text) {
   return bytes;
 }
 
-bool allDigits(std::string_view text) {
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
 // "20240305" to "05-03-2024" when it is a real date; anything else as stored. The date is
 // rearranged, not converted to a time, so a midnight that a zone skips cannot lose it.
 std::string installedDate(const std::string& text) {

@@ -18,14 +18,6 @@ constexpr double kGiB = 1073741824.0;
 
 enum class Vendor { kOther, kIntel, kAMD };
 
-bool allDigits(std::string_view s) {
-  if (s.empty() || s.size() > 6) return false;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
 struct CpuId {
   Vendor vendor = Vendor::kOther;
   int family = -1, model = -1, stepping = -1;
@@ -42,7 +34,8 @@ CpuId readCaption(std::string_view caption, std::string_view manufacturer) {
   if (arch == "intel64" || maker == "genuineintel") id.vendor = Vendor::kIntel;
   if (arch == "amd64" || maker == "authenticamd") id.vendor = Vendor::kAMD;
   for (size_t i = 0; i + 1 < words.size(); ++i) {
-    if (!allDigits(words[i + 1])) continue;
+    // Six digits at most: no CPUID field comes near, and atoi cannot overflow.
+    if (words[i + 1].size() > 6 || !allDigits(words[i + 1])) continue;
     const int n = atoi(words[i + 1]);
     if (words[i] == "family") id.family = n;
     if (words[i] == "model") id.model = n;

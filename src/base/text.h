@@ -33,6 +33,10 @@ bool contains(std::string_view text, std::string_view part);
 // (the Kelvin sign lower-cases to "k").
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
+// Whether text is one or more ASCII digits and nothing else: no sign, blank or other script's
+// digit.
+bool allDigits(std::string_view text);
+
 // The parts joined with separator between them; empty for no parts.
 std::string join(const std::vector<std::string>& parts, std::string_view separator);
 

@@ -6,6 +6,7 @@
 
 #include "audit/audit.h"
 #include "base/calendar.h"
+#include "base/text.h"
 #include "base/zone.h"
 
 namespace kestrane {
@@ -65,12 +66,8 @@ Json readiness(Readiness verdict, const std::vector<Requirement>& checks) {
 // registry held stays as it was, since its order of day and month cannot be known.
 Json installedDate(const std::string& text) {
   if (text.empty()) return nullptr;
-  const auto digits = [&](size_t from, size_t count) {
-    for (size_t i = from; i < from + count; ++i) {
-      if (text[i] < '0' || text[i] > '9') return false;
-    }
-    return true;
-  };
+  const std::string_view t = text;
+  const auto digits = [&](size_t from, size_t count) { return allDigits(t.substr(from, count)); };
   if (text.size() == 10 && digits(0, 2) && text[2] == '-' && digits(3, 2) && text[5] == '-' &&
       digits(6, 4)) {
     return text.substr(6, 4) + "-" + text.substr(3, 2) + "-" + text.substr(0, 2);

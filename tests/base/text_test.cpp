@@ -123,5 +123,17 @@ TEST(Join, PutsTheSeparatorOnlyBetweenParts) {
   EXPECT_EQ(join({"a", "", "b"}, "<br>"), "a<br><br>b");
 }
 
+TEST(AllDigits, AsciiDigitsAloneAndAtLeastOne) {
+  const struct {
+    const char* text;
+    bool want;
+  } cases[] = {
+      {"0", true},    {"20240305", true},      {"", false},   {"-1", false},
+      {"+1", false},  {" 1", false},           {"1 ", false}, {"1.5", false},
+      {"0x1", false}, {"\xEF\xBC\x95", false},  // a full-width 5
+  };
+  for (const auto& c : cases) EXPECT_EQ(allDigits(c.text), c.want) << "'" << c.text << "'";
+}
+
 }  // namespace
 }  // namespace kestrane
