@@ -32,6 +32,7 @@ enum Id : int {
   kExit = 1020,
   kStatus = 1021,
   kFooter = 1022,
+  kOverview = 1023,
 };
 
 struct Named {
@@ -60,6 +61,7 @@ inline constexpr Named kNames[] = {
     {"generate", kGenerate},
     {"open", kOpen},
     {"about", kAbout},
+    {"overview", kOverview},
     {"exit", kExit},
     {"status", kStatus},
     {"footer", kFooter},

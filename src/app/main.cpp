@@ -10,11 +10,15 @@
 #include "app/main_window_win.h"
 #include "app/messages.h"
 #include "app/options.h"
+#include "app/settings.h"
 #include "audit/audit.h"
+#include "base/datetime.h"
 #include "base/sys.h"
 #include "base/sys_win.h"
+#include "base/text.h"
 #include "collect/runner.h"
 #include "report/generate.h"
+#include "report/overview.h"
 
 namespace kestrane {
 namespace {
@@ -31,16 +35,22 @@ std::vector<std::string> arguments() {
   return args;
 }
 
-// One audit into options.out. Nothing is shown, so the exit status is the answer: 0 for a report
-// with its summary row, 2 for a report whose row could not be added, 1 for no report; the reason
-// for anything but 0 goes to the error log.
-int runAudit(const Options& options) {
-  // Windows would otherwise ask about a missing drive or a crash in a dialog that nobody is there
-  // to click, and an unattended run would wait for it for good.
+// Windows would otherwise ask about a missing drive or a crash in a dialog that nobody is there
+// to click, and an unattended run would wait for it for good.
+void unattended() {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+}
+
+// One audit into options.out. Nothing is shown, so the exit status is the answer: 0 for a report
+// with its summary row and site overview, 2 for a report whose row could not be added or whose
+// overview could not be written, 1 for no report; the reason for anything but 0 goes to the
+// error log.
+int runAudit(const Options& options) {
+  unattended();
   Audit audit = commandLineAudit(options, sys::getEnv("USERNAME"));
   std::string reportPath;
   Error summaryError;
+  Error overviewError;
   // Where the temporary folder cannot be written (the collection fails for it), the line goes
   // beside the program or into the report folder, where the technician looks next.
   const std::vector<std::string> logPaths = errorLogPaths(options.out);
@@ -49,8 +59,8 @@ int runAudit(const Options& options) {
   // explain: the collector has removed its files on the way out, and the fault becomes the error.
   const Error err = runGuarded(
       [&] {
-        Error failed =
-            Generate(audit, options.out, /*progress=*/nullptr, reportPath, &summaryError);
+        Error failed = Generate(audit, options.out, /*progress=*/nullptr, reportPath, &summaryError,
+                                &overviewError);
         if (failed) appendLogLine(logPaths, failed.text());
         return failed;
       },
@@ -60,9 +70,47 @@ int runAudit(const Options& options) {
     appendLogLine(logPaths, reportPath +
                                 " was saved, but its row could not be added to the summary: " +
                                 summaryError.text());
-    return 2;
   }
-  return 0;
+  if (overviewError) {
+    appendLogLine(logPaths, reportPath +
+                                " was saved, but its site overview could not be written: " +
+                                overviewError.text());
+  }
+  return summaryError || overviewError ? 2 : 0;
+}
+
+// The site overview of every customer in the report folder, built anew from its data files;
+// nothing is audited. The folder is options.out, or without one the folder the window would
+// save into (the window's settings are read, never written). The exit status: 0 when every
+// overview was written (also when the folder holds no data file), 2 when one or more were not,
+// 1 when the folder could not be listed; each reason goes to the error log.
+int runOverviews(const Options& options) {
+  unattended();
+  std::string folder = options.out;
+  if (folder.empty()) {
+    folder = loadCfgFor(sys::exeFolder()).Folder;
+    if (folder.empty()) folder = defaultFolder();
+  }
+  const std::vector<std::string> logPaths = errorLogPaths(folder);
+  std::vector<OverviewResult> results;
+  const Error err = runGuarded(
+      [&] {
+        Error failed = WriteOverviews(folder, nowTime(), results);
+        if (failed) appendLogLine(logPaths, failed.text());
+        return failed;
+      },
+      logPaths);
+  if (err) return 1;
+  int status = 0;
+  for (const OverviewResult& result : results) {
+    if (!result.error) continue;
+    const std::string whose = trimSpace(result.customer).empty() ? "audits without a customer"
+                                                                 : "\"" + result.customer + "\"";
+    appendLogLine(logPaths, "The site overview of " + whose +
+                                " could not be written: " + result.error.text());
+    status = 2;
+  }
+  return status;
 }
 
 // Everything runs on the thread that entered the program, which the window will need: Windows
@@ -71,6 +119,7 @@ int run() {
   const std::vector<std::string> args = arguments();
   const Options options = parseOptions(args);
   setCollectionLimit(options.timeout);
+  if (options.overview) return runOverviews(options);
   return options.out.empty() ? runWindowMode() : runAudit(options);
 }
 

@@ -15,6 +15,7 @@
 #include "base/text.h"
 #include "collect/runner.h"
 #include "report/generate.h"
+#include "report/overview.h"
 
 namespace kestrane {
 namespace {
@@ -111,6 +112,8 @@ void App::create() {
   setFont(btnGen, bold);
   w->Ctl(ctl::kOpen, "BUTTON", "&Open Reports Folder", WS_TABSTOP, 0, 398, 320, 150, 36);
   w->Ctl(ctl::kAbout, "BUTTON", "A&bout", WS_TABSTOP, 0, 190, 366, 90, 28);
+  // "O" is "Open Reports Folder"'s.
+  w->Ctl(ctl::kOverview, "BUTTON", "Site O&verview", WS_TABSTOP, 0, 288, 366, 120, 28);
   w->Ctl(ctl::kExit, "BUTTON", "E&xit", WS_TABSTOP, 0, 528, 366, 82, 28);
   // SS_NOPREFIX: the status line shows report names, and a customer such as "Smith & Sons"
   // would otherwise lose its ampersand to a keyboard-shortcut underline. SS_ENDELLIPSIS: a text
@@ -150,6 +153,8 @@ void App::create() {
       } else {
         win::exploreFolder(path);
       }
+    } else if (id == ctl::kOverview) {
+      openOverview();
     } else if (id == ctl::kAbout) {
       win::msgBox(w->Hwnd, aboutText(), "About " KESTRANE_PRODUCT, MB_OK | MB_ICONINFORMATION);
     } else if (id == ctl::kExit) {
@@ -191,11 +196,7 @@ void App::start() {
   audit->Auditor = trimmed(win::getText(fields["auditor"]));
   audit->FullKey = win::checked(chkKey);
 
-  std::string reports = trimmed(win::getText(folder));
-  if (reports.empty()) {
-    reports = defaultFolder();
-    win::setText(folder, reports);
-  }
+  const std::string reports = reportFolder();
   cfg = Cfg{reports, audit->Customer, audit->Location, audit->Auditor};
   // Remembering the values is a convenience; an audit must not fail for it, but the technician
   // hears of it when the audit ends.
@@ -212,6 +213,33 @@ void App::start() {
   } catch (const std::exception& e) {
     done("", *audit, Error(std::string("unexpected error: ") + e.what()), Error());
   }
+}
+
+std::string App::reportFolder() {
+  std::string reports = trimmed(win::getText(folder));
+  if (reports.empty()) {
+    reports = defaultFolder();
+    win::setText(folder, reports);
+  }
+  return reports;
+}
+
+void App::openOverview() {
+  const std::string reports = reportFolder();
+  const std::string customer = trimmed(win::getText(fields["customer"]));
+  std::string path;
+  // On the user-interface thread: a folder of a few thousand data files takes well under a
+  // second. Also during an audit, whose own overview, written whole as well, may come after.
+  const Error err = runGuarded([&] { return WriteOverview(reports, customer, nowTime(), path); },
+                               errorLogPaths(reports));
+  if (err) {
+    win::setText(status, "Error: " + err.text());
+    win::msgBox(w->Hwnd, "Could not create the site overview:\n" + err.text(), kCaption,
+                MB_OK | MB_ICONERROR);
+    return;
+  }
+  win::setText(status, overviewStatus(path));
+  win::shellOpen(path);
 }
 
 void App::beginSaving() {

@@ -62,6 +62,15 @@ struct App {
   // going on in a worker thread of its own.
   void start();
 
+  // The report folder in the form, trimmed; when the box is empty, defaultFolder(), which is
+  // then written into the box.
+  std::string reportFolder();
+
+  // Builds the site overview of the customer in the form from the data files in the form's
+  // folder, then opens it in the browser as a report is opened; the status line says which file
+  // it is, or the status line and an error box say why it could not be written.
+  void openOverview();
+
   // Called by the worker, on its thread, when the collection is over and the saving begins; it
   // does not return when the window was closed during the collection (the process is ending).
   void beginSaving();

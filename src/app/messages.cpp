@@ -38,16 +38,38 @@ std::string aboutText() {
   return text;
 }
 
-std::string savedStatus(std::string_view reportPath, size_t observations,
-                        const Error& summaryError) {
-  // A gap in the site's table must not pass for a full success at a glance.
-  return (summaryError ? "Report saved, but NOT added to the summary: " : "Report saved: ") +
-         std::string(baseName(reportPath)) + "  (" + std::to_string(observations) +
+std::string savedStatus(std::string_view reportPath, size_t observations, const Error& summaryError,
+                        const Error& overviewError) {
+  // A gap in the site's table or an overview of the day before must not pass for a full success
+  // at a glance.
+  std::string missed;
+  if (summaryError) missed = "NOT added to the summary";
+  if (overviewError) {
+    if (!missed.empty()) missed += " and ";
+    missed += "the site overview NOT written";
+  }
+  const std::string saved =
+      missed.empty() ? "Report saved: " : "Report saved, but " + missed + ": ";
+  return saved + std::string(baseName(reportPath)) + "  (" + std::to_string(observations) +
          " observations)";
 }
 
+std::string overviewStatus(std::string_view overviewPath) {
+  return "Site overview saved: " + std::string(baseName(overviewPath));
+}
+
+namespace {
+
+// A system's reason ends with a full stop of its own; the sentence around it brings one.
+std::string_view withoutFullStop(std::string_view reason) {
+  if (reason.ends_with('.')) reason.remove_suffix(1);
+  return reason;
+}
+
+}  // namespace
+
 std::string successMessage(std::string_view computer, std::string_view folder,
-                           const Error& summaryError) {
+                           const Error& summaryError, const Error& overviewError) {
   std::string text = "Audit report created for " + std::string(computer) +
                      ".\n\nIt is now open in your browser - use Print > Save as PDF to make a "
                      "PDF.\n\nFolder: " +
@@ -55,15 +77,17 @@ std::string successMessage(std::string_view computer, std::string_view folder,
   // A summary held open in a spreadsheet is locked; saying the row was added would hide a gap
   // in the site's table.
   if (summaryError) {
-    // The system's reasons end with a full stop of their own; the sentence brings one.
-    std::string_view reason = summaryError.text();
-    if (reason.ends_with('.')) reason.remove_suffix(1);
+    const std::string_view reason = withoutFullStop(summaryError.text());
     text += "This PC could NOT be added to 'Kestrane Summary.csv': " + std::string(reason) + ".";
     // A file that is no summary of ours stays refused however often it is closed.
     if (!reason.ends_with(kNotASummary))
       text += " Close the file if it is open in Excel, then audit again.";
   } else {
     text += "This PC was also added to 'Kestrane Summary.csv' (opens in Excel).";
+  }
+  if (overviewError) {
+    text += "\nThe site overview could NOT be written: " +
+            std::string(withoutFullStop(overviewError.text())) + ".";
   }
   return text;
 }

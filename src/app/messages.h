@@ -21,14 +21,20 @@ std::string footerText();
 std::string aboutText();
 
 // "Report saved: <file name>  (<count> observations)", the file name without its folder; when
-// the summary row could not be added (summaryError set), "Report saved, but NOT added to the
-// summary: " in front instead, the reason being left to the message box.
+// the summary row could not be added (summaryError set) or the site overview could not be
+// written (overviewError set), "Report saved, but NOT added to the summary: ", "Report saved,
+// but the site overview NOT written: " or both joined by " and " in front instead, the reasons
+// being left to the message box.
 std::string savedStatus(std::string_view reportPath, size_t observations,
-                        const Error& summaryError = Error());
+                        const Error& summaryError = Error(), const Error& overviewError = Error());
 
-// The success message box's text; its last sentence tells whether the summary row was added.
+// "Site overview saved: <file name>", the file name without its folder.
+std::string overviewStatus(std::string_view overviewPath);
+
+// The success message box's text; its last sentence tells whether the summary row was added,
+// and one more says why the site overview could not be written, when it could not.
 std::string successMessage(std::string_view computer, std::string_view folder,
-                           const Error& summaryError);
+                           const Error& summaryError, const Error& overviewError = Error());
 
 // The crash log's one line: local date and time with the fraction of a second, the zone offset
 // and name, " unexpected error: " and the fault.

@@ -34,12 +34,20 @@ Options parseOptions(std::span<const std::string> args) {
       {"/location=", &Options::location}, {"/asset=", &Options::asset},
       {"/auditor=", &Options::auditor},
   };
+  struct Switch {
+    std::string_view name;
+    bool Options::*on;
+  };
+  static constexpr Switch kSwitches[] = {{"/keys", &Options::keys},
+                                         {"/overview", &Options::overview}};
   static constexpr std::string_view kUser = "/user=";
   static constexpr std::string_view kTimeout = "/timeout=";
   Options options;
   for (const std::string& arg : args) {
-    // A switch, not a name with a value: "/keys=no" is not it, and so is ignored.
-    if (arg.size() == 5 && hasName(arg, "/keys")) options.keys = true;
+    // Switches, not names with a value: "/keys=no" is not one, and so is ignored.
+    for (const Switch& known : kSwitches) {
+      if (arg.size() == known.name.size() && hasName(arg, known.name)) options.*known.on = true;
+    }
     if (hasName(arg, kUser)) options.user = arg.substr(kUser.size());
     if (hasName(arg, kTimeout)) {
       if (int value = seconds(std::string_view(arg).substr(kTimeout.size()))) {

@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "base/zone.h"
 #include "collect/runner.h"
+#include "report/overview.h"
 #include "report/report.h"
 
 namespace kestrane {
@@ -82,9 +83,10 @@ Error savePair(const std::string& stem, std::string_view page, std::string_view 
 }  // namespace
 
 Error Generate(Audit& audit, const std::string& folder, const Progress& progress,
-               std::string& reportPath, Error* summaryError) {
+               std::string& reportPath, Error* summaryError, Error* overviewError) {
   reportPath.clear();
   if (summaryError) *summaryError = Error();
+  if (overviewError) *overviewError = Error();
 
   // Before the minute of collection, not after it: a folder that cannot be made (a pen drive
   // pulled out, a path through a file) is known at once.
@@ -133,6 +135,16 @@ Error Generate(Audit& audit, const std::string& folder, const Progress& progress
     appended = Error(kTooLarge + std::string("adding the summary row)"));
   }
   if (summaryError) *summaryError = std::move(appended);
+
+  // Last, so that it reads this audit's data file too; like the row, it never undoes the report.
+  Error overview;
+  try {
+    std::string overviewPath;
+    overview = WriteOverview(folder, audit.Customer, audit.Date, overviewPath);
+  } catch (const std::bad_alloc&) {
+    overview = Error(kTooLarge + std::string("making the site overview)"));
+  }
+  if (overviewError) *overviewError = std::move(overview);
   reportPath = std::move(path);
   return {};
 }

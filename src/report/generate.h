@@ -28,12 +28,16 @@ inline constexpr char kTooLarge[] = "This PC's data is too large to report (out 
 //
 // On success reportPath holds the full path of the report written and the result is no error;
 // a summary row that could not be appended does not fail the audit: its error goes to
-// *summaryError when that is given (and is cleared there on a successful append). On failure the
+// *summaryError when that is given (and is cleared there on a successful append). Last, the site
+// overview of the audit's customer is written anew (WriteOverview, judged at the audit's date);
+// it does not fail the audit either: its error goes to *overviewError when that is given (cleared
+// there on success). On failure the
 // error of the step that failed is returned unchanged (running out of memory after the
 // collection: kTooLarge, the step and ")") and the folder holds what it held before
 // (a failed collection leaves the folder, empty when it was made for this audit).
 Error Generate(Audit& audit, const std::string& folder, const Progress& progress,
-               std::string& reportPath, Error* summaryError = nullptr);
+               std::string& reportPath, Error* summaryError = nullptr,
+               Error* overviewError = nullptr);
 
 // A customer or computer name made safe as part of a file name: trimmed, control characters and
 // < > : " / \ | ? * replaced by "_", and cut to at most 60 bytes without splitting a character.

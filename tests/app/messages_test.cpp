@@ -48,6 +48,35 @@ TEST(MainWindowText, SuccessMessageSaysWhetherTheRowWasAdded) {
   }
 }
 
+TEST(MainWindowText, SuccessMessageSaysWhyTheOverviewWasNotWritten) {
+  const std::string start =
+      "Audit report created for HALDEN-LT07.\n\nIt is now open in your browser - use Print > "
+      "Save as PDF to make a PDF.\n\nFolder: D:\\R\n";
+  const std::string added = "This PC was also added to 'Kestrane Summary.csv' (opens in Excel).";
+  struct Case {
+    const char* summaryError;
+    const char* overviewError;
+    std::string want;
+  } cases[] = {
+      {"", "", start + added},
+      {"", "rename D:\\R\\Site Overview - Acme.html: Access is denied.",
+       start + added +
+           "\nThe site overview could NOT be written: rename D:\\R\\Site Overview - Acme.html: "
+           "Access is denied."},
+      {"write S: disk full", "write D:\\R\\Site Overview.html: disk full",
+       start +
+           "This PC could NOT be added to 'Kestrane Summary.csv': write S: disk full. Close the "
+           "file if it is open in Excel, then audit again.\nThe site overview could NOT be "
+           "written: write D:\\R\\Site Overview.html: disk full."},
+  };
+  for (const Case& c : cases) {
+    const Error summary = *c.summaryError ? Error(c.summaryError) : Error();
+    const Error overview = *c.overviewError ? Error(c.overviewError) : Error();
+    EXPECT_EQ(successMessage("HALDEN-LT07", "D:\\R", summary, overview), c.want)
+        << "overview error: '" << c.overviewError << "'";
+  }
+}
+
 TEST(MainWindowText, StatusSaysWhenTheSettingsWereNotSaved) {
   EXPECT_EQ(withSettingsNote("Report saved: a.html  (3 observations)", Error()),
             "Report saved: a.html  (3 observations)");
@@ -82,6 +111,34 @@ TEST(MainWindowText, SavedStatusNamesTheFileWithoutItsFolder) {
     const Error error = *c.summaryError ? Error(c.summaryError) : Error();
     EXPECT_EQ(savedStatus(c.path, c.observations, error), c.status) << "path: " << c.path;
   }
+}
+
+TEST(MainWindowText, SavedStatusSaysWhatWasNotWritten) {
+  const Error summary("open D:\\R\\Kestrane Summary.csv: The process cannot access the file.");
+  const Error overview("open D:\\R\\Site Overview.html: Access is denied.");
+  struct Case {
+    Error summaryError;
+    Error overviewError;
+    const char* status;
+  } cases[] = {
+      {Error(), Error(), "Report saved: Audit - PC1.html  (3 observations)"},
+      {summary, Error(),
+       "Report saved, but NOT added to the summary: Audit - PC1.html  (3 observations)"},
+      {Error(), overview,
+       "Report saved, but the site overview NOT written: Audit - PC1.html  (3 observations)"},
+      {summary, overview,
+       "Report saved, but NOT added to the summary and the site overview NOT written: Audit - "
+       "PC1.html  (3 observations)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(savedStatus("D:\\R\\Audit - PC1.html", 3, c.summaryError, c.overviewError), c.status);
+  }
+}
+
+TEST(MainWindowText, OverviewStatusNamesTheFileWithoutItsFolder) {
+  EXPECT_EQ(overviewStatus("D:\\R\\Site Overview - Acme.html"),
+            "Site overview saved: Site Overview - Acme.html");
+  EXPECT_EQ(overviewStatus("R/Site Overview.html"), "Site overview saved: Site Overview.html");
 }
 
 TEST(MainWindowText, FooterListsTheMakerInOrder) {

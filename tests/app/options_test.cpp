@@ -8,13 +8,13 @@
 namespace kestrane {
 namespace {
 
-// "out=[...] customer=[...] location=[...] user=[...] asset=[...] auditor=[...] keys=0",
-// brackets showing any blanks at the ends; an absent user shows as "user=absent".
+// "out=[...] customer=[...] location=[...] user=[...] asset=[...] auditor=[...] keys=0
+// overview=0", brackets showing any blanks at the ends; an absent user shows as "user=absent".
 std::string show(const Options& options) {
   return "out=[" + options.out + "] customer=[" + options.customer + "] location=[" +
          options.location + "] user=" + (options.user ? "[" + *options.user + "]" : "absent") +
          " asset=[" + options.asset + "] auditor=[" + options.auditor +
-         "] keys=" + (options.keys ? "1" : "0");
+         "] keys=" + (options.keys ? "1" : "0") + " overview=" + (options.overview ? "1" : "0");
 }
 
 // The form values of an audit, in the same manner.
@@ -88,6 +88,32 @@ TEST(ParseOptions, RecognisesTheFormFields) {
       {{"/users=M"}, {}},
       {{"/user"}, {}},
       {{"/assets=A", "/audit=J", "/auditors=J"}, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(show(parseOptions(c.args)), show(c.want))
+        << "args: " << testing::PrintToString(c.args);
+  }
+}
+
+TEST(ParseOptions, OverviewIsASwitch) {
+  struct Case {
+    std::vector<std::string> args;
+    Options want;
+  } cases[] = {
+      {{"/overview"}, {.overview = true}},
+      {{"/OVERVIEW"}, {.overview = true}},
+      {{"/Overview", "/out=D:\\Reports"}, {.out = "D:\\Reports", .overview = true}},
+      {{"/out=R", "/overview", "/keys"}, {.out = "R", .keys = true, .overview = true}},
+      // With an empty "/out=" it stays: the overviews then go to the window's folder.
+      {{"/overview", "/out="}, {.overview = true}},
+      // Near misses are other arguments, and an audit stays an audit.
+      {{"/overview="}, {}},
+      {{"/overview=yes", "/out=R"}, {.out = "R"}},
+      {{"/overviews"}, {}},
+      {{"/overvie"}, {}},
+      {{"overview"}, {}},
+      {{"-overview"}, {}},
+      {{"/customer=/overview"}, {.customer = "/overview"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(show(parseOptions(c.args)), show(c.want))

@@ -13,6 +13,7 @@
 #include "base/sys.h"
 #include "base/zone.h"
 #include "collect/standin.h"
+#include "report/overview.h"
 #include "report/report.h"
 #include "test_support.h"
 
@@ -159,9 +160,11 @@ TEST_F(GenerateTest, WritesTheReportAndOneSummaryRow) {
   const DateTime before = nowTime();
   std::string path;
   Error summaryError("stale");
-  Error err = Generate(audit, reports_, nullptr, path, &summaryError);
+  Error overviewError("stale");
+  Error err = Generate(audit, reports_, nullptr, path, &summaryError, &overviewError);
   ASSERT_FALSE(err) << err.text();
   EXPECT_FALSE(summaryError) << summaryError.text();
+  EXPECT_FALSE(overviewError) << overviewError.text();
 
   EXPECT_LE(before.unixSeconds(), audit.Date.unixSeconds());
   EXPECT_LE(audit.Date.unixSeconds(), nowTime().unixSeconds());
@@ -171,7 +174,8 @@ TEST_F(GenerateTest, WritesTheReportAndOneSummaryRow) {
   const std::string stem = "Audit - Acme Traders - HALDEN-LT07 - " + datePart(audit);
   const std::string name = stem + ".html";
   EXPECT_EQ(path, sys::joinPath(reports_, name));
-  EXPECT_EQ(entriesOf(reports_), (std::set<std::string>{name, stem + ".json", kSummary}));
+  EXPECT_EQ(entriesOf(reports_), (std::set<std::string>{name, stem + ".json", kSummary,
+                                                        "Site Overview - Acme Traders.html"}));
   EXPECT_EQ(test::readFile(path), HTML(audit));
   EXPECT_EQ(test::readFile(sys::joinPath(reports_, stem + ".json")), jsonText(audit));
 
@@ -213,9 +217,10 @@ TEST_F(GenerateTest, FileNameFromCustomerAndComputer) {
     const std::string stem = "Audit - " + c.namePart + " - " + datePart(audit);
     const std::string name = stem + ".html";
     EXPECT_EQ(path, sys::joinPath(folder, name));
-    // Whatever the names, the report and its data file land in the chosen folder and nowhere
-    // else.
-    EXPECT_EQ(entriesOf(folder), (std::set<std::string>{name, stem + ".json", kSummary}));
+    // Whatever the names, the report, its data file and the customer's overview land in the
+    // chosen folder and nowhere else.
+    EXPECT_EQ(entriesOf(folder),
+              (std::set<std::string>{name, stem + ".json", kSummary, OverviewName(c.customer)}));
   }
   // Nor did anything climb out of them.
   std::set<std::string> around{"temp", "output.txt"};
@@ -327,6 +332,42 @@ TEST_F(GenerateTest, SummaryThatCannotBeAppendedDoesNotFailTheAudit) {
   // Without the second result the caller hears nothing of it.
   Audit again;
   EXPECT_TRUE(sys::exists(generate(again, reports_)));
+}
+
+// A folder where the customer's overview belongs: like a summary that cannot be written, it
+// leaves the report, its data file and the row standing and says why, alone or with the row.
+TEST_F(GenerateTest, OverviewThatCannotBeWrittenDoesNotFailTheAudit) {
+  struct Case {
+    const char* name;
+    bool summaryBlocked;
+  } cases[] = {{"the overview alone", false}, {"the overview and the summary", true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = reports_ + std::to_string(n++);
+    const std::string overview = sys::joinPath(folder, OverviewName("Acme Traders"));
+    test::makeFolder(overview);
+    const std::string summary = sys::joinPath(folder, kSummary);
+    if (c.summaryBlocked) test::makeFolder(summary);
+    Audit audit;
+    audit.Customer = "Acme Traders";
+    Error summaryError;
+    Error overviewError;
+    std::string path;
+    const Error err = Generate(audit, folder, nullptr, path, &summaryError, &overviewError);
+    ASSERT_FALSE(err) << err.text();
+    EXPECT_TRUE(sys::exists(path));
+    EXPECT_TRUE(sys::exists(path.substr(0, path.size() - 5) + ".json"));
+    EXPECT_EQ(static_cast<bool>(summaryError), c.summaryBlocked) << summaryError.text();
+    if (!c.summaryBlocked) {
+      EXPECT_NE(test::readFile(summary), "");
+    }
+    // The error is the write's, naming the overview.
+    EXPECT_NE(overviewError.text().find(sys::joinPath(folder, "Site Overview - ")),
+              std::string::npos)
+        << overviewError.text();
+    EXPECT_TRUE(std::filesystem::is_directory(test::fsPath(overview)));
+  }
 }
 
 // A report folder on a disk that fills up while the page is written: once, half a page stayed
@@ -451,8 +492,9 @@ TEST_F(GenerateTest, TakenNamesAreNeverReplaced) {
     std::map<std::string, std::string> after = contentsOf(folder);
     EXPECT_TRUE(after[stem + ".html"] == HTML(audit)) << "the page is not the audit's";
     EXPECT_TRUE(after[stem + ".json"] == jsonText(audit)) << "the data file is not the audit's";
-    EXPECT_EQ(after.erase(stem + ".html") + after.erase(stem + ".json") + after.erase(kSummary),
-              3u);
+    EXPECT_EQ(after.erase(stem + ".html") + after.erase(stem + ".json") + after.erase(kSummary) +
+                  after.erase(OverviewName("")),
+              4u);
     EXPECT_EQ(changes(after, before), "");
   }
 }
@@ -526,10 +568,11 @@ TEST_F(GenerateTest, RunningOutOfMemoryLeavesTheFolderAsItWasOrTheAuditWhole) {
     Audit audit;
     path.clear();
     Error summaryError;
+    Error overviewError;
     const Progress runOut = [&](const std::string& step) {
       if (step == kCreatingReport) test::failAllocationAfter(n);
     };
-    const Error err = Generate(audit, reports_, runOut, path, &summaryError);
+    const Error err = Generate(audit, reports_, runOut, path, &summaryError, &overviewError);
     const bool ranOut = test::stopFailingAllocations();
     if (err) {
       EXPECT_TRUE(ranOut) << err.text();
@@ -551,6 +594,9 @@ TEST_F(GenerateTest, RunningOutOfMemoryLeavesTheFolderAsItWasOrTheAuditWhole) {
       EXPECT_EQ(after[kSummary], before.at(kSummary));
     } else {
       EXPECT_NE(after[kSummary], before.at(kSummary));
+    }
+    if (overviewError) {
+      EXPECT_EQ(overviewError.text(), tooLarge + "making the site overview)");
     }
     sys::removeFile(path);
     sys::removeFile(stem + ".json");
