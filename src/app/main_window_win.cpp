@@ -56,19 +56,21 @@ constexpr Row kRows[] = {
 void worker(App* app, std::shared_ptr<Audit> audit, std::string folder) {
   std::string path;
   Error summaryError;
+  Error overviewError;
   const Error error = runGuarded(
       [&] {
         const Progress progress = [app](const std::string& step) {
           if (step == kCreatingReport) app->beginSaving();
           win::UI([app, text = "Reading: " + step + "..."] { win::setText(app->status, text); });
         };
-        return Generate(*audit, folder, progress, path, &summaryError);
+        return Generate(*audit, folder, progress, path, &summaryError, &overviewError);
       },
       errorLogPaths(folder));
   // A path left behind by a fault after the report was written is no success.
   if (error) path.clear();
-  win::UI(
-      [app, audit, path, error, summaryError] { app->done(path, *audit, error, summaryError); });
+  win::UI([app, audit, path, error, summaryError, overviewError] {
+    app->done(path, *audit, error, summaryError, overviewError);
+  });
 }
 
 }  // namespace
@@ -211,7 +213,7 @@ void App::start() {
     // ends without waiting for it (a close while saving waits in the close guard's way).
     std::thread(worker, this, audit, reports).detach();
   } catch (const std::exception& e) {
-    done("", *audit, Error(std::string("unexpected error: ") + e.what()), Error());
+    done("", *audit, Error(std::string("unexpected error: ") + e.what()), Error(), Error());
   }
 }
 
@@ -250,7 +252,7 @@ void App::beginSaving() {
 }
 
 void App::done(const std::string& path, const Audit& audit, const Error& error,
-               const Error& summaryError) {
+               const Error& summaryError, const Error& overviewError) {
   busy.store(kIdle);
   if (closeWhenDone) {
     // Closed while saving: the close the user asked for, through the guard, now idle.
@@ -266,10 +268,13 @@ void App::done(const std::string& path, const Audit& audit, const Error& error,
     return;
   }
   win::setText(status,
-               withSettingsNote(savedStatus(path, audit.Warn.size(), summaryError), settingsError));
+               withSettingsNote(savedStatus(path, audit.Warn.size(), summaryError, overviewError),
+                                settingsError));
   win::shellOpen(path);
-  win::msgBox(w->Hwnd, successMessage(audit.Computer, sys::parentFolder(path), summaryError),
-              kCaption, MB_OK | (summaryError ? MB_ICONWARNING : MB_ICONINFORMATION));
+  const bool missed = summaryError || overviewError;
+  win::msgBox(w->Hwnd,
+              successMessage(audit.Computer, sys::parentFolder(path), summaryError, overviewError),
+              kCaption, MB_OK | (missed ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
 void App::setFormEnabled(bool on) {

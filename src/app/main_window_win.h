@@ -78,9 +78,10 @@ struct App {
   // Ends an audit on the user-interface thread: the button is usable again and the outcome shows
   // in the status line and a message box (and the report in the browser); or, when the window
   // was closed while saving, the window closes. summaryError is the failed append of the summary
-  // row, if any; it does not make the audit a failure.
+  // row and overviewError the site overview that could not be written, if any; neither makes
+  // the audit a failure.
   void done(const std::string& path, const Audit& audit, const Error& error,
-            const Error& summaryError);
+            const Error& summaryError, const Error& overviewError);
 
   // Disables (on false) or enables again the form's labels, boxes, "Change...", the check box
   // and the generate button: an audit reads the form only at its start. A focus that would be left

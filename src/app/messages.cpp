@@ -41,15 +41,15 @@ std::string aboutText() {
 std::string savedStatus(std::string_view reportPath, size_t observations, const Error& summaryError,
                         const Error& overviewError) {
   // A gap in the site's table or an overview of the day before must not pass for a full success
-  // at a glance.
-  std::string missed;
-  if (summaryError) missed = "NOT added to the summary";
-  if (overviewError) {
-    if (!missed.empty()) missed += " and ";
-    missed += "the site overview NOT written";
+  // at a glance. Each text whole, as the guide quotes it.
+  const char* saved = "Report saved: ";
+  if (summaryError && overviewError) {
+    saved = "Report saved, but NOT added to the summary and the site overview NOT written: ";
+  } else if (summaryError) {
+    saved = "Report saved, but NOT added to the summary: ";
+  } else if (overviewError) {
+    saved = "Report saved, but the site overview NOT written: ";
   }
-  const std::string saved =
-      missed.empty() ? "Report saved: " : "Report saved, but " + missed + ": ";
   return saved + std::string(baseName(reportPath)) + "  (" + std::to_string(observations) +
          " observations)";
 }
