@@ -82,8 +82,9 @@ int runAudit(const Options& options) {
 // The site overview of every customer in the report folder, built anew from its data files;
 // nothing is audited. The folder is options.out, or without one the folder the window would
 // save into (the window's settings are read, never written). The exit status: 0 when every
-// overview was written (also when the folder holds no data file), 2 when one or more were not,
-// 1 when the folder could not be listed; each reason goes to the error log.
+// overview was written (also when the folder holds no data file); 2 when one or more were not,
+// or when a data file that could not be read is on none of them, so that nothing is left out
+// unseen; 1 when the folder could not be listed. Each reason goes to the error log.
 int runOverviews(const Options& options) {
   unattended();
   std::string folder = options.out;
@@ -93,9 +94,10 @@ int runOverviews(const Options& options) {
   }
   const std::vector<std::string> logPaths = errorLogPaths(folder);
   std::vector<OverviewResult> results;
+  std::vector<UnplacedFile> unplaced;
   const Error err = runGuarded(
       [&] {
-        Error failed = WriteOverviews(folder, nowTime(), results);
+        Error failed = WriteOverviews(folder, nowTime(), results, &unplaced);
         if (failed) appendLogLine(logPaths, failed.text());
         return failed;
       },
@@ -108,6 +110,11 @@ int runOverviews(const Options& options) {
                                                                  : "\"" + result.customer + "\"";
     appendLogLine(logPaths, "The site overview of " + whose +
                                 " could not be written: " + result.error.text());
+    status = 2;
+  }
+  for (const UnplacedFile& file : unplaced) {
+    appendLogLine(logPaths, sys::joinPath(folder, file.name) +
+                                " is on no site overview, as it could not be read: " + file.reason);
     status = 2;
   }
   return status;

@@ -552,7 +552,13 @@ TEST_F(GenerateTest, RunningOutOfMemoryLeavesTheFolderAsItWasOrTheAuditWhole) {
   Audit counted;
   std::string path;
   ASSERT_FALSE(Generate(counted, scratch_ / "counted", armed, path));
-  const long allocations = test::allocationCount() - from;
+  const long all = test::allocationCount() - from;
+  // The site overview, written last, reads the data files back and makes most of the rest; its
+  // own running out is not this test's: up to the row.
+  std::string overviewPath;
+  const long overviewFrom = test::allocationCount();
+  ASSERT_FALSE(WriteOverview(scratch_ / "counted", counted.Customer, counted.Date, overviewPath));
+  const long allocations = all - (test::allocationCount() - overviewFrom);
   ASSERT_GT(allocations, 100);
 
   const std::string tooLarge = kTooLarge;
@@ -568,11 +574,10 @@ TEST_F(GenerateTest, RunningOutOfMemoryLeavesTheFolderAsItWasOrTheAuditWhole) {
     Audit audit;
     path.clear();
     Error summaryError;
-    Error overviewError;
     const Progress runOut = [&](const std::string& step) {
       if (step == kCreatingReport) test::failAllocationAfter(n);
     };
-    const Error err = Generate(audit, reports_, runOut, path, &summaryError, &overviewError);
+    const Error err = Generate(audit, reports_, runOut, path, &summaryError);
     const bool ranOut = test::stopFailingAllocations();
     if (err) {
       EXPECT_TRUE(ranOut) << err.text();
@@ -594,9 +599,6 @@ TEST_F(GenerateTest, RunningOutOfMemoryLeavesTheFolderAsItWasOrTheAuditWhole) {
       EXPECT_EQ(after[kSummary], before.at(kSummary));
     } else {
       EXPECT_NE(after[kSummary], before.at(kSummary));
-    }
-    if (overviewError) {
-      EXPECT_EQ(overviewError.text(), tooLarge + "making the site overview)");
     }
     sys::removeFile(path);
     sys::removeFile(stem + ".json");
