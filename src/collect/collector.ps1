@@ -133,6 +133,72 @@ try {
     Write-Output ('Name=' + $tpmName)
 } catch { }
 
+# The security settings in the registry, one row each: tag, name printed, key, value and what is
+# read of it ('value' its text, 'name' whether a value of that name exists, 'key' whether the key
+# exists). A tag's rows print as one record; a value or key that is absent prints as empty or
+# False, and a key that exists but cannot be read fails the whole tag with its error marker.
+# The stored sign-in password is never read: only its name is looked for among the key's names.
+$settings = @(
+    @('uac', 'EnableLUA', 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Policies\System', 'EnableLUA', 'value'),
+    @('rdp', 'fDenyTSConnections', 'HKLM:\SYSTEM\CurrentControlSet\Control\Terminal Server', 'fDenyTSConnections', 'value'),
+    @('rdp', 'PolicyDenyTSConnections', 'HKLM:\SOFTWARE\Policies\Microsoft\Windows NT\Terminal Services', 'fDenyTSConnections', 'value'),
+    @('rdp', 'UserAuthentication', 'HKLM:\SYSTEM\CurrentControlSet\Control\Terminal Server\WinStations\RDP-Tcp', 'UserAuthentication', 'value'),
+    @('autologon', 'AutoAdminLogon', 'HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Winlogon', 'AutoAdminLogon', 'value'),
+    @('autologon', 'DefaultPassword', 'HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Winlogon', 'DefaultPassword', 'name'),
+    @('firewall', 'Domain', 'HKLM:\SYSTEM\CurrentControlSet\Services\SharedAccess\Parameters\FirewallPolicy\DomainProfile', 'EnableFirewall', 'value'),
+    @('firewall', 'Private', 'HKLM:\SYSTEM\CurrentControlSet\Services\SharedAccess\Parameters\FirewallPolicy\StandardProfile', 'EnableFirewall', 'value'),
+    @('firewall', 'Public', 'HKLM:\SYSTEM\CurrentControlSet\Services\SharedAccess\Parameters\FirewallPolicy\PublicProfile', 'EnableFirewall', 'value'),
+    @('firewall', 'PolicyDomain', 'HKLM:\SOFTWARE\Policies\Microsoft\WindowsFirewall\DomainProfile', 'EnableFirewall', 'value'),
+    @('firewall', 'PolicyPrivate', 'HKLM:\SOFTWARE\Policies\Microsoft\WindowsFirewall\StandardProfile', 'EnableFirewall', 'value'),
+    @('firewall', 'PolicyPublic', 'HKLM:\SOFTWARE\Policies\Microsoft\WindowsFirewall\PublicProfile', 'EnableFirewall', 'value'),
+    @('reboot', 'ComponentServicing', 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Component Based Servicing\RebootPending', '', 'key'),
+    @('reboot', 'WindowsUpdate', 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\WindowsUpdate\Auto Update\RebootRequired', '', 'key'),
+    @('wuauserv', 'Start', 'HKLM:\SYSTEM\CurrentControlSet\Services\wuauserv', 'Start', 'value')
+)
+foreach ($t in @('uac', 'rdp', 'autologon', 'firewall', 'reboot', 'wuauserv')) {
+    try {
+        # Printed only when every row of the tag was read, so a failure never leaves half a record.
+        $lines = @()
+        foreach ($row in $settings) {
+            if ($row[0] -ne $t) { continue }
+            $v = ''
+            if ($row[4] -ne 'value') { $v = 'False' }
+            if (Test-Path -LiteralPath $row[2]) {
+                $names = @((Get-Item -LiteralPath $row[2] -ErrorAction Stop).Property)
+                if ($row[4] -eq 'key' -or ($row[4] -eq 'name' -and $names -contains $row[3])) {
+                    $v = 'True'
+                } elseif ($row[4] -eq 'value' -and $names -contains $row[3]) {
+                    $name = $row[3]
+                    $v = ('' + (Get-ItemProperty -LiteralPath $row[2] -Name $name -ErrorAction Stop).$name).Trim()
+                }
+            }
+            $lines += $row[1] + '=' + $v
+        }
+        Write-Output ('@@' + $t)
+        foreach ($l in $lines) { Write-Output $l }
+    } catch {
+        Write-Output ('@@ERR=' + $t)
+    }
+}
+W 'fwprod' 'FirewallProduct' @('displayName','productState') 'root\SecurityCenter2'
+try {
+    # whoami lists the groups of the user's token by SID, also the Administrators group that User
+    # Account Control holds back from a program that is not elevated; the group's name is
+    # translated, its SID S-1-5-32-544 is the same everywhere. The token is read, not the group's
+    # members, so a domain PC answers at once.
+    $groups = @(& ($env:SystemRoot + '\System32\whoami.exe') /groups /fo csv /nh)
+    if ($LASTEXITCODE -ne 0 -or $groups.Count -eq 0) { throw 'whoami gave no groups' }
+    $admin = $false
+    foreach ($g in $groups) { if (('' + $g) -like '*"S-1-5-32-544"*') { $admin = $true } }
+    Write-Output '@@admin'
+    Write-Output ('Administrator=' + $admin)
+} catch {
+    Write-Output '@@ERR=admin'
+}
+# The built-in guest account is the local one whose SID ends in -501, whatever it is called;
+# LocalAccount keeps a domain PC from listing the domain's accounts.
+W 'guest' 'Win32_UserAccount' @('Name','Disabled','SID') 'root\cimv2' "LocalAccount=True AND SID LIKE '%-501'"
+
 Write-Output '@@step=Windows and Office licence'
 W 'lic' 'SoftwareLicensingProduct' @('Name','Description','LicenseStatus','PartialProductKey','ApplicationID','ProductKeyChannel') 'root\cimv2' 'PartialProductKey IS NOT NULL'
 try {
