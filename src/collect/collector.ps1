@@ -24,6 +24,13 @@ function Out-Obj {
     }
 }
 
+# The marker of a section that could not be read, so that "could not read" differs from "nothing
+# there".
+function Out-Err {
+    param($tag)
+    Write-Output ('@@ERR=' + $tag)
+}
+
 function W {
     param($tag, $class, $props, $ns = 'root\cimv2', $filter = '')
     # Everything is read inside the trap, so a query that fails half-way prints only the marker.
@@ -34,7 +41,7 @@ function W {
             $r = @(Get-WmiObject -Namespace $ns -Class $class -ErrorAction Stop)
         }
     } catch {
-        Write-Output ('@@ERR=' + $tag)
+        Out-Err $tag
         return
     }
     Out-Obj $tag $r $props
@@ -134,9 +141,10 @@ try {
 } catch { }
 
 # The security settings in the registry, one row each: tag, name printed, key, value and what is
-# read of it ('value' its text, 'name' whether a value of that name exists, 'key' whether the key
-# exists). A tag's rows print as one record; a value or key that is absent prints as empty or
-# False, and a key that exists but cannot be read fails the whole tag with its error marker.
+# read of it ('value' its text, 'name' whether a value of that name exists). A tag's rows print as
+# one record; a key or value that is absent prints as empty (or False), and a key that exists but
+# cannot be read fails the whole tag with its error marker. Group policy keeps the private
+# profile's firewall under PrivateProfile, the local settings under StandardProfile.
 # The stored sign-in password is never read: only its name is looked for among the key's names.
 $settings = @(
     @('uac', 'EnableLUA', 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Policies\System', 'EnableLUA', 'value'),
@@ -149,38 +157,36 @@ $settings = @(
     @('firewall', 'Private', 'HKLM:\SYSTEM\CurrentControlSet\Services\SharedAccess\Parameters\FirewallPolicy\StandardProfile', 'EnableFirewall', 'value'),
     @('firewall', 'Public', 'HKLM:\SYSTEM\CurrentControlSet\Services\SharedAccess\Parameters\FirewallPolicy\PublicProfile', 'EnableFirewall', 'value'),
     @('firewall', 'PolicyDomain', 'HKLM:\SOFTWARE\Policies\Microsoft\WindowsFirewall\DomainProfile', 'EnableFirewall', 'value'),
-    @('firewall', 'PolicyPrivate', 'HKLM:\SOFTWARE\Policies\Microsoft\WindowsFirewall\StandardProfile', 'EnableFirewall', 'value'),
+    @('firewall', 'PolicyPrivate', 'HKLM:\SOFTWARE\Policies\Microsoft\WindowsFirewall\PrivateProfile', 'EnableFirewall', 'value'),
     @('firewall', 'PolicyPublic', 'HKLM:\SOFTWARE\Policies\Microsoft\WindowsFirewall\PublicProfile', 'EnableFirewall', 'value'),
-    @('reboot', 'ComponentServicing', 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Component Based Servicing\RebootPending', '', 'key'),
-    @('reboot', 'WindowsUpdate', 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\WindowsUpdate\Auto Update\RebootRequired', '', 'key'),
     @('wuauserv', 'Start', 'HKLM:\SYSTEM\CurrentControlSet\Services\wuauserv', 'Start', 'value')
 )
-foreach ($t in @('uac', 'rdp', 'autologon', 'firewall', 'reboot', 'wuauserv')) {
+foreach ($t in @('uac', 'rdp', 'autologon', 'firewall', 'wuauserv')) {
     try {
         # Printed only when every row of the tag was read, so a failure never leaves half a record.
-        $lines = @()
+        $record = New-Object PSObject
+        $names = @()
         foreach ($row in $settings) {
             if ($row[0] -ne $t) { continue }
             $v = ''
-            if ($row[4] -ne 'value') { $v = 'False' }
+            if ($row[4] -eq 'name') { $v = 'False' }
             if (Test-Path -LiteralPath $row[2]) {
-                $names = @((Get-Item -LiteralPath $row[2] -ErrorAction Stop).Property)
-                if ($row[4] -eq 'key' -or ($row[4] -eq 'name' -and $names -contains $row[3])) {
+                $present = @((Get-Item -LiteralPath $row[2] -ErrorAction Stop).Property)
+                if ($row[4] -eq 'name' -and $present -contains $row[3]) {
                     $v = 'True'
-                } elseif ($row[4] -eq 'value' -and $names -contains $row[3]) {
+                } elseif ($row[4] -eq 'value' -and $present -contains $row[3]) {
                     $name = $row[3]
-                    $v = ('' + (Get-ItemProperty -LiteralPath $row[2] -Name $name -ErrorAction Stop).$name).Trim()
+                    $v = (Get-ItemProperty -LiteralPath $row[2] -Name $name -ErrorAction Stop).$name
                 }
             }
-            $lines += $row[1] + '=' + $v
+            Add-Member -InputObject $record -MemberType NoteProperty -Name $row[1] -Value $v
+            $names += $row[1]
         }
-        Write-Output ('@@' + $t)
-        foreach ($l in $lines) { Write-Output $l }
+        Out-Obj $t $record $names
     } catch {
-        Write-Output ('@@ERR=' + $t)
+        Out-Err $t
     }
 }
-W 'fwprod' 'FirewallProduct' @('displayName','productState') 'root\SecurityCenter2'
 try {
     # whoami lists the groups of the user's token by SID, also the Administrators group that User
     # Account Control holds back from a program that is not elevated; the group's name is
@@ -193,7 +199,7 @@ try {
     Write-Output '@@admin'
     Write-Output ('Administrator=' + $admin)
 } catch {
-    Write-Output '@@ERR=admin'
+    Out-Err 'admin'
 }
 # The built-in guest account is the local one whose SID ends in -501, whatever it is called;
 # LocalAccount keeps a domain PC from listing the domain's accounts.

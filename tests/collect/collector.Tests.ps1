@@ -19,7 +19,6 @@ BeforeDiscovery {
         '@@rdp', 'fDenyTSConnections=', 'PolicyDenyTSConnections=', 'UserAuthentication='
         '@@autologon', 'AutoAdminLogon=', 'DefaultPassword=False'
         '@@firewall', 'Domain=', 'Private=', 'Public=', 'PolicyDomain=', 'PolicyPrivate=', 'PolicyPublic='
-        '@@reboot', 'ComponentServicing=False', 'WindowsUpdate=False'
         '@@wuauserv', 'Start=')
     $script:Unset = $UnsetRegistry + '@@ERR=admin'
 }
@@ -67,8 +66,6 @@ BeforeAll {
         Winlogon = 'HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Winlogon'
         FW       = 'HKLM:\SYSTEM\CurrentControlSet\Services\SharedAccess\Parameters\FirewallPolicy\'
         FWPolicy = 'HKLM:\SOFTWARE\Policies\Microsoft\WindowsFirewall\'
-        CBS      = 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Component Based Servicing\RebootPending'
-        WU       = 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\WindowsUpdate\Auto Update\RebootRequired'
         Service  = 'HKLM:\SYSTEM\CurrentControlSet\Services\wuauserv'
         Whoami   = 'C:\Windows\System32\whoami.exe /groups /fo csv /nh'
     }
@@ -84,8 +81,6 @@ BeforeAll {
         $m.registry[$Sec.RDP] = [ordered]@{ UserAuthentication = $off; PortNumber = @{ Int32 = 3389 } }
         if ($Risky) {
             $m.registry[$Sec.Winlogon] = [ordered]@{ AutoAdminLogon = '1'; DefaultUserName = 'empfang'; DefaultPassword = 'Sommer2026!' }
-            $m.registry[$Sec.CBS] = @{}
-            $m.registry[$Sec.WU] = [ordered]@{ '{6E1BB5A0-0000-0000-0000-000000000000}' = @{ Int32 = 1 } }
         } else {
             $m.registry[$Sec.Winlogon] = [ordered]@{ AutoAdminLogon = '0'; Shell = 'explorer.exe' }
         }
@@ -230,7 +225,7 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
             Edit = { param($m) }; Expected = @('@@tpm', 'Count=0', 'Name=') + $Unset
         }
         @{ Name = 'a missing namespace prints only the error marker'; Step = 'Security and battery'
-            Edit = { param($m) $m.wmi.Remove('root\SecurityCenter2') }; Expected = @('@@ERR=av', '@@tpm', 'Count=0', 'Name=') + $UnsetRegistry + @('@@ERR=fwprod', '@@ERR=admin')
+            Edit = { param($m) $m.wmi.Remove('root\SecurityCenter2') }; Expected = @('@@ERR=av', '@@tpm', 'Count=0', 'Name=') + $Unset
         }
         @{ Name = 'a refused query prints only the error marker'; Step = 'Security and battery'
             Edit = { param($m) $m.wmi['root\SecurityCenter2']['AntiVirusProduct'] = @{ Error = 'Access denied' } }
@@ -351,7 +346,6 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
                 '@@rdp', 'fDenyTSConnections=0', 'PolicyDenyTSConnections=', 'UserAuthentication=0'
                 '@@autologon', 'AutoAdminLogon=1', 'DefaultPassword=True'
                 '@@firewall', 'Domain=0', 'Private=0', 'Public=0', 'PolicyDomain=', 'PolicyPrivate=', 'PolicyPublic='
-                '@@reboot', 'ComponentServicing=True', 'WindowsUpdate=True'
                 '@@wuauserv', 'Start=4'
                 '@@admin', 'Administrator=True'
                 '@@guest', 'Name=Gast', 'Disabled=False', 'SID=S-1-5-21-1-2-3-501')
@@ -363,28 +357,26 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
                 '@@rdp', 'fDenyTSConnections=1', 'PolicyDenyTSConnections=', 'UserAuthentication=1'
                 '@@autologon', 'AutoAdminLogon=0', 'DefaultPassword=False'
                 '@@firewall', 'Domain=1', 'Private=1', 'Public=1', 'PolicyDomain=', 'PolicyPrivate=', 'PolicyPublic='
-                '@@reboot', 'ComponentServicing=False', 'WindowsUpdate=False'
                 '@@wuauserv', 'Start=3'
                 '@@admin', 'Administrator=False'
                 '@@guest', 'Name=Gast', 'Disabled=True', 'SID=S-1-5-21-1-2-3-501')
         }
-        @{ Name = 'policies are read beside the settings they override; another firewall by its name'; Step = 'Security and battery'
+        @{ Name = 'policies are read beside the settings they override'; Step = 'Security and battery'
             Edit = {
                 param($m)
                 Set-SecuritySettings $m $true
                 $m.registry[$Sec.TSPolicy] = [ordered]@{ fDenyTSConnections = @{ Int32 = 1 } }
                 $m.registry[$Sec.FWPolicy + 'DomainProfile'] = [ordered]@{ EnableFirewall = @{ Int32 = 1 } }
-                $m.registry[$Sec.FWPolicy + 'PublicProfile'] = [ordered]@{ DisableNotifications = @{ Int32 = 1 } }
-                $m.wmi['root\SecurityCenter2']['FirewallProduct'] = @([ordered]@{ displayName = 'Sentavo Firewall'; productState = @{ UInt32 = 266256 } })
+                $m.registry[$Sec.FWPolicy + 'PrivateProfile'] = [ordered]@{ DisableNotifications = @{ Int32 = 1 } }
+                # Windows XP's policy name for the private profile, which later Windows do not read.
+                $m.registry[$Sec.FWPolicy + 'StandardProfile'] = [ordered]@{ EnableFirewall = @{ Int32 = 1 } }
             }
             Expected = @('@@tpm', 'Count=0', 'Name='
                 '@@uac', 'EnableLUA=0'
                 '@@rdp', 'fDenyTSConnections=0', 'PolicyDenyTSConnections=1', 'UserAuthentication=0'
                 '@@autologon', 'AutoAdminLogon=1', 'DefaultPassword=True'
                 '@@firewall', 'Domain=0', 'Private=0', 'Public=0', 'PolicyDomain=1', 'PolicyPrivate=', 'PolicyPublic='
-                '@@reboot', 'ComponentServicing=True', 'WindowsUpdate=True'
                 '@@wuauserv', 'Start=4'
-                '@@fwprod', 'displayName=Sentavo Firewall', 'productState=266256'
                 '@@admin', 'Administrator=True'
                 '@@guest', 'Name=Gast', 'Disabled=False', 'SID=S-1-5-21-1-2-3-501')
         }
@@ -393,12 +385,11 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
                 param($m)
                 Set-SecuritySettings $m $true
                 foreach ($k in @($m.registry.Keys)) { $m.registry[$k] = @{ Error = 'Requested registry access is not allowed.' } }
-                $m.wmi['root\SecurityCenter2']['FirewallProduct'] = @{ Error = 'Access denied' }
                 $m.wmi['root\cimv2']['Win32_UserAccount'] = @{ Error = 'Access denied' }
                 $m.programs[$Sec.Whoami] = @{ Error = 'ERROR: Access is denied.' }
             }
             Expected = @('@@tpm', 'Count=0', 'Name=', '@@ERR=uac', '@@ERR=rdp', '@@ERR=autologon', '@@ERR=firewall'
-                '@@ERR=reboot', '@@ERR=wuauserv', '@@ERR=fwprod', '@@ERR=admin', '@@ERR=guest')
+                '@@ERR=wuauserv', '@@ERR=admin', '@@ERR=guest')
         }
         @{ Name = 'one refused key fails only its own setting'; Step = 'Security and battery'
             Edit = {
@@ -412,7 +403,6 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
                 '@@ERR=rdp'
                 '@@autologon', 'AutoAdminLogon=0', 'DefaultPassword=False'
                 '@@firewall', 'Domain=1', 'Private=1', 'Public=1', 'PolicyDomain=', 'PolicyPrivate=', 'PolicyPublic='
-                '@@reboot', 'ComponentServicing=False', 'WindowsUpdate=False'
                 '@@wuauserv', 'Start=3'
                 '@@ERR=admin'
                 '@@guest', 'Name=Gast', 'Disabled=True', 'SID=S-1-5-21-1-2-3-501')
