@@ -201,9 +201,19 @@ try {
 } catch {
     Out-Err 'admin'
 }
-# The built-in guest account is the local one whose SID ends in -501, whatever it is called;
-# LocalAccount keeps a domain PC from listing the domain's accounts.
-W 'guest' 'Win32_UserAccount' @('Name','Disabled','SID') 'root\cimv2' "LocalAccount=True AND SID LIKE '%-501'"
+try {
+    # The built-in guest account is the local one whose SID ends in -501, whatever it is called;
+    # LocalAccount keeps a domain PC from listing the domain's accounts. Always a record when the
+    # query works, so that "no guest account" differs from "could not ask".
+    $guest = @(Get-WmiObject -Namespace 'root\cimv2' -Class 'Win32_UserAccount' -Filter "LocalAccount=True AND SID LIKE '%-501'" -ErrorAction Stop)
+    $guestOff = ''
+    if ($guest.Count -gt 0) { $guestOff = '' + $guest[0].Disabled }
+    Write-Output '@@guest'
+    Write-Output ('Count=' + $guest.Count)
+    Write-Output ('Disabled=' + $guestOff)
+} catch {
+    Out-Err 'guest'
+}
 
 Write-Output '@@step=Windows and Office licence'
 W 'lic' 'SoftwareLicensingProduct' @('Name','Description','LicenseStatus','PartialProductKey','ApplicationID','ProductKeyChannel') 'root\cimv2' 'PartialProductKey IS NOT NULL'

@@ -13,14 +13,14 @@ BeforeDiscovery {
         @{ Machine = 'risky-desktop'; Fixture = 'collector-risky-desktop.txt' }
     )
     # What a machine without the security settings' keys prints for them: values not set, keys
-    # absent, and no whoami to ask (no firewall product and no guest account print nothing).
+    # absent, no whoami to ask and no guest account.
     $script:UnsetRegistry = @(
         '@@uac', 'EnableLUA='
         '@@rdp', 'fDenyTSConnections=', 'PolicyDenyTSConnections=', 'UserAuthentication='
         '@@autologon', 'AutoAdminLogon=', 'DefaultPassword=False'
         '@@firewall', 'Domain=', 'Private=', 'Public=', 'PolicyDomain=', 'PolicyPrivate=', 'PolicyPublic='
         '@@wuauserv', 'Start=')
-    $script:Unset = $UnsetRegistry + '@@ERR=admin'
+    $script:Unset = $UnsetRegistry + @('@@ERR=admin', '@@guest', 'Count=0', 'Disabled=')
 }
 
 BeforeAll {
@@ -348,7 +348,7 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
                 '@@firewall', 'Domain=0', 'Private=0', 'Public=0', 'PolicyDomain=', 'PolicyPrivate=', 'PolicyPublic='
                 '@@wuauserv', 'Start=4'
                 '@@admin', 'Administrator=True'
-                '@@guest', 'Name=Gast', 'Disabled=False', 'SID=S-1-5-21-1-2-3-501')
+                '@@guest', 'Count=1', 'Disabled=False')
         }
         @{ Name = 'every security setting at its safe value'; Step = 'Security and battery'
             Edit = { param($m) Set-SecuritySettings $m $false }
@@ -359,7 +359,7 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
                 '@@firewall', 'Domain=1', 'Private=1', 'Public=1', 'PolicyDomain=', 'PolicyPrivate=', 'PolicyPublic='
                 '@@wuauserv', 'Start=3'
                 '@@admin', 'Administrator=False'
-                '@@guest', 'Name=Gast', 'Disabled=True', 'SID=S-1-5-21-1-2-3-501')
+                '@@guest', 'Count=1', 'Disabled=True')
         }
         @{ Name = 'policies are read beside the settings they override'; Step = 'Security and battery'
             Edit = {
@@ -378,7 +378,7 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
                 '@@firewall', 'Domain=0', 'Private=0', 'Public=0', 'PolicyDomain=1', 'PolicyPrivate=', 'PolicyPublic='
                 '@@wuauserv', 'Start=4'
                 '@@admin', 'Administrator=True'
-                '@@guest', 'Name=Gast', 'Disabled=False', 'SID=S-1-5-21-1-2-3-501')
+                '@@guest', 'Count=1', 'Disabled=False')
         }
         @{ Name = 'refused reads print each setting''s error marker, never a value'; Step = 'Security and battery'
             Edit = {
@@ -405,7 +405,7 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
                 '@@firewall', 'Domain=1', 'Private=1', 'Public=1', 'PolicyDomain=', 'PolicyPrivate=', 'PolicyPublic='
                 '@@wuauserv', 'Start=3'
                 '@@ERR=admin'
-                '@@guest', 'Name=Gast', 'Disabled=True', 'SID=S-1-5-21-1-2-3-501')
+                '@@guest', 'Count=1', 'Disabled=True')
         }
         @{ Name = 'a legacy-BIOS machine: firmware type 1 and no Secure Boot key'; Step = 'Computer'
             Edit = { param($m) $m.registry['HKLM:\SYSTEM\CurrentControlSet\Control'] = @{ PEFirmwareType = @{ Int32 = 1 } } }
