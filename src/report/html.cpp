@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "audit/audit.h"
+#include "audit/security.h"
 #include "audit/thresholds.h"
 #include "audit/values.h"
 #include "base/maker.h"
@@ -128,6 +129,19 @@ class Page {
 
   Page& statusCell(bool good, std::string_view value) {
     return raw(good ? "<td class=\"ok\">" : "<td class=\"bad\">").text(value).raw("</td>");
+  }
+
+  // A tick, a cross or "?".
+  Page& metCell(Met met) {
+    switch (met) {
+      case Met::kYes:
+        return raw("<td class=\"ok\">&#10004;</td>");
+      case Met::kNo:
+        return raw("<td class=\"bad\">&#10008;</td>");
+      case Met::kUnknown:
+        break;
+    }
+    return raw("<td>?</td>");
   }
 
   std::string take() { return std::move(out_); }
@@ -261,10 +275,7 @@ void readinessTable(Page& page, const Audit& a) {
       .raw("</th></tr><tr><th>Requirement</th><th>This PC</th><th>Met</th></tr>");
   for (const Requirement& r : a.W11Checks) {
     page.raw("<tr>").cell(r.Name).cell(r.Have);
-    if (r.State == Met::kYes) page.raw("<td class=\"ok\">&#10004;</td>");
-    if (r.State == Met::kNo) page.raw("<td class=\"bad\">&#10008;</td>");
-    if (r.State == Met::kUnknown) page.raw("<td>?</td>");
-    page.raw("</tr>");
+    page.metCell(r.State).raw("</tr>");
   }
   page.raw("</table>");
 }
@@ -436,6 +447,15 @@ void displayNetworkSecurity(Page& page, const Audit& a) {
   page.raw("</table>");
 }
 
+void securityTable(Page& page, const Audit& a) {
+  page.raw("<h2>SECURITY SETTINGS</h2><table><tr><th>Setting</th><th>This PC</th><th>OK</th></tr>");
+  for (const SecurityCheck& c : securityChecks(a.Security)) {
+    page.raw("<tr>").cell(c.Name).cell(c.Have);
+    page.metCell(c.State).raw("</tr>");
+  }
+  page.raw("</table>");
+}
+
 void softwareTable(Page& page, const Audit& a) {
   page.raw("<h2>INSTALLED SOFTWARE (")
       .number(static_cast<int>(a.Software.size()))
@@ -495,6 +515,7 @@ std::string HTML(const Audit& audit) {
   processorAndMemory(page, audit);
   storage(page, audit);
   displayNetworkSecurity(page, audit);
+  securityTable(page, audit);
   softwareTable(page, audit);
   closing(page, audit);
   // The page declares UTF-8; a byte from anywhere that is not would show as garbage or make a
