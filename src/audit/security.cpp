@@ -127,12 +127,12 @@ void securitySection(const Raw& raw, Audit& audit) {
 
 namespace {
 
-// A setting that is a risk when it is kYes (or kNo, with risky == kNo).
-SecurityCheck simple(const char* name, Flag f, Flag risky, const char* have_yes,
-                     const char* have_no, const char* warn) {
+// One setting that is a risk when it stands at risky; its words for kYes and kNo.
+SecurityCheck simple(const char* name, Flag f, Flag risky, const char* haveYes, const char* haveNo,
+                     const char* warn) {
   SecurityCheck c{name, kUnread, Met::kUnknown, ""};
   if (f == Flag::kUnknown) return c;
-  c.Have = f == Flag::kYes ? have_yes : have_no;
+  c.Have = f == Flag::kYes ? haveYes : haveNo;
   c.State = f == risky ? Met::kNo : Met::kYes;
   if (c.State == Met::kNo) c.Warn = warn;
   return c;
