@@ -99,14 +99,12 @@ Error scan(const std::string& folder, Folder& out) {
       unread.reason = "larger than " + std::to_string(kDataFileLimit >> 20) + " MB";
     } else {
       Audit audit;
-      if (Error err = parseAudit(text, audit)) {
+      if (Error err = parseAuditSummary(text, audit)) {
         unread.reason = err.text();
         std::string customer;
         unread.claimed = claimsDataFile(text, customer);
         unread.claimedKey = customerKey(customer);
       } else {
-        std::vector<kestrane::Software>().swap(audit.Software);
-        std::vector<Update>().swap(audit.Updates);
         std::vector<RAMStick>().swap(audit.RAM);
         std::string key = customerKey(audit.Customer);
         out.read.push_back({std::move(name), std::move(key), std::move(audit)});
