@@ -298,8 +298,7 @@ void heading(Page& page, const Site& site) {
   if (dateOnly(last) != range) range += " to " + dateOnly(last);
 
   page.raw("<!doctype html><html><head><meta charset=\"utf-8\"><title>")
-      .text("Site Overview - ")
-      .text(site.customer)
+      .text(site.customer.empty() ? "Site Overview" : "Site Overview - " + site.customer)
       .raw("</title><style>")
       .raw(kReportStyle)
       .raw(kOverviewStyle)
