@@ -221,6 +221,8 @@ class Skimmer {
     std::vector<char> open;  // '{' or '[' for each container the value is inside
     bool skipping = false;
     size_t start = 0;
+    // A file saved by an editor as "UTF-8 with BOM" reads as it does for the parser.
+    if (t_.starts_with("\xEF\xBB\xBF")) i_ = 3;
     space();
     for (;;) {
       // A value starts here.

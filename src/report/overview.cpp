@@ -587,8 +587,9 @@ struct Built {
 };
 
 std::vector<Built> build(const Folder& folder, const std::vector<std::string>& keys,
-                         std::vector<UnplacedFile>* unplaced) {
-  std::map<std::string, std::string> spelled;
+                         std::vector<UnplacedFile>* unplaced, std::string_view given = {}) {
+  // A customer with no readable file is spelled as its overview was asked for.
+  std::map<std::string, std::string> spelled{{customerKey(given), trimmed(given)}};
   std::vector<Built> built;
   for (const std::string& key : keys) {
     built.push_back({key, siteOf(folder, key)});
@@ -617,7 +618,7 @@ Error pageOf(const std::string& folder, std::string_view customer, DateTime now,
   if (!std::binary_search(keys.begin(), keys.end(), key)) {
     keys.insert(std::lower_bound(keys.begin(), keys.end(), key), key);
   }
-  for (Built& b : build(files, keys, unplaced)) {
+  for (Built& b : build(files, keys, unplaced, customer)) {
     if (b.key != key) continue;
     if (b.site.customer.empty()) b.site.customer = trimmed(customer);
     page = render(b.site, folder, now);

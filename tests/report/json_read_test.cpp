@@ -141,6 +141,7 @@ TEST(ReadAuditSummary, AllButTheLongLists) {
     const char* error;  // start of the error, or "" for none
   } cases[] = {
       {"programs skipped", head + R"("programs": [{"name": "A"}], "updates": 7})", ""},
+      {"a byte-order mark first", "\xEF\xBB\xBF" + head + R"("programs": []})", ""},
       {"a nested member of the name kept",
        head + R"("officeLicences": [{"programs": 1, "name": "O"}]})", ""},
       {"damaged programs", head + R"("programs": [{"name": "A"]})", "not valid JSON"},
@@ -165,7 +166,7 @@ TEST(ReadAuditSummary, AllButTheLongLists) {
     }
   }
   Audit nested;
-  ASSERT_FALSE(parseAuditSummary(cases[1].text, nested));
+  ASSERT_FALSE(parseAuditSummary(cases[2].text, nested));
   ASSERT_EQ(nested.OfficeLics.size(), 1u);
   EXPECT_EQ(nested.OfficeLics.front().Name, "O");
 }
