@@ -265,7 +265,10 @@ class Skimmer {
           skipping = false;
         }
         space();
-        if (open.empty()) return i_ == t_.size() ? std::string() : invalid();
+        // The parser ends the text at a NUL byte, as a C string ends: so does the skim.
+        if (open.empty()) {
+          return i_ == t_.size() || t_[i_] == '\0' ? std::string() : invalid();
+        }
         if (i_ >= t_.size()) return invalid();
         if (t_[i_] == ',') {
           ++i_;

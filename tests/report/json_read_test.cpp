@@ -152,6 +152,8 @@ TEST(ReadAuditSummary, AllButTheLongLists) {
        "nested deeper than 16 levels"},
       {"cut short", head + R"("programs": [)", "not valid JSON"},
       {"trailing text", head + R"("programs": []} x)", "not valid JSON"},
+      // Found by the data file fuzz target: the parser took this, the skim did not.
+      {"a NUL after the text", head + R"("programs": []})" + std::string(1, '\0') + "x", ""},
       {"newer version", R"({"format": "kestrane-audit", "version": 2, "programs": []})",
        "written by a newer Kestrane"},
   };
