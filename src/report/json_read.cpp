@@ -1,5 +1,8 @@
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -211,6 +214,162 @@ std::string parseDocument(std::string_view text, json& document) {
   }
 }
 
+// Goes over a JSON text without building anything: whether it is one well-formed value nested
+// no deeper than the limit, and where the values of the top-level object's members named skip
+// lie. Far quicker than a parse that builds a document, for lists whose contents no reader wants.
+class Skimmer {
+ public:
+  explicit Skimmer(std::string_view text) : t_(text) {}
+
+  // The reason the text is not, or "" with the spans (start, end) of the skipped values.
+  std::string run(std::initializer_list<std::string_view> skip,
+                  std::vector<std::pair<size_t, size_t>>& spans) {
+    std::vector<char> open;  // '{' or '[' for each container the value is inside
+    bool skipping = false;
+    size_t start = 0;
+    // A file saved by an editor as "UTF-8 with BOM" reads as it does for the parser.
+    if (t_.starts_with("\xEF\xBB\xBF")) i_ = 3;
+    space();
+    for (;;) {
+      // A value starts here.
+      if (skipping && open.size() == 1) start = i_;
+      if (i_ >= t_.size()) return invalid();
+      const char c = t_[i_];
+      bool ended = true;
+      if (c == '{' || c == '[') {
+        if (static_cast<int>(open.size()) >= kDataDepthLimit) {
+          return "nested deeper than " + std::to_string(kDataDepthLimit) + " levels";
+        }
+        open.push_back(c);
+        ++i_;
+        space();
+        if (i_ < t_.size() && t_[i_] == (c == '{' ? '}' : ']')) {
+          ++i_;
+          open.pop_back();
+        } else if (c == '{') {
+          if (!member(open.size() == 1, skip, skipping)) return invalid();
+          continue;
+        } else {
+          continue;
+        }
+      } else if (c == '"') {
+        ended = string();
+      } else if (c == 't') {
+        ended = word("true");
+      } else if (c == 'f') {
+        ended = word("false");
+      } else if (c == 'n') {
+        ended = word("null");
+      } else {
+        ended = number();
+      }
+      if (!ended) return invalid();
+      // A value ended here; so may the containers around it.
+      for (;;) {
+        if (skipping && open.size() == 1) {
+          spans.emplace_back(start, i_);
+          skipping = false;
+        }
+        space();
+        // The parser ends the text at a NUL byte, as a C string ends: so does the skim.
+        if (open.empty()) {
+          return i_ == t_.size() || t_[i_] == '\0' ? std::string() : invalid();
+        }
+        if (i_ >= t_.size()) return invalid();
+        if (t_[i_] == ',') {
+          ++i_;
+          space();
+          if (open.back() == '{' && !member(open.size() == 1, skip, skipping)) return invalid();
+          break;
+        }
+        if (t_[i_] != (open.back() == '{' ? '}' : ']')) return invalid();
+        ++i_;
+        open.pop_back();
+      }
+    }
+  }
+
+ private:
+  std::string invalid() const {
+    return "not valid JSON (at byte " + std::to_string(std::min(i_ + 1, t_.size())) + ")";
+  }
+
+  void space() {
+    while (i_ < t_.size() &&
+           (t_[i_] == ' ' || t_[i_] == '\n' || t_[i_] == '\r' || t_[i_] == '\t')) {
+      ++i_;
+    }
+  }
+
+  // A member's name and colon, up to its value; a member of the top-level object sets skipping
+  // to whether it is one to skip.
+  bool member(bool top, std::initializer_list<std::string_view> skip, bool& skipping) {
+    const size_t from = i_ + 1;
+    if (i_ >= t_.size() || t_[i_] != '"' || !string()) return false;
+    const std::string_view name = t_.substr(from, i_ - 1 - from);
+    space();
+    if (i_ >= t_.size() || t_[i_] != ':') return false;
+    ++i_;
+    space();
+    if (top) skipping = std::find(skip.begin(), skip.end(), name) != skip.end();
+    return true;
+  }
+
+  bool string() {
+    for (++i_; i_ < t_.size(); ++i_) {
+      const auto c = static_cast<unsigned char>(t_[i_]);
+      if (c == '"') {
+        ++i_;
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c != '\\') continue;
+      if (++i_ >= t_.size()) return false;
+      if (t_[i_] == 'u') {
+        for (int k = 0; k < 4; ++k) {
+          if (++i_ >= t_.size() || !std::isxdigit(static_cast<unsigned char>(t_[i_]))) {
+            return false;
+          }
+        }
+      } else if (std::string_view("\"\\/bfnrt").find(t_[i_]) == std::string_view::npos) {
+        return false;
+      }
+    }
+    return false;
+  }
+
+  bool word(std::string_view w) {
+    if (t_.substr(i_, w.size()) != w) return false;
+    i_ += w.size();
+    return true;
+  }
+
+  bool digits() {
+    const size_t from = i_;
+    while (i_ < t_.size() && t_[i_] >= '0' && t_[i_] <= '9') ++i_;
+    return i_ > from;
+  }
+
+  bool number() {
+    if (i_ < t_.size() && t_[i_] == '-') ++i_;
+    if (i_ < t_.size() && t_[i_] == '0') {
+      ++i_;
+    } else if (!digits()) {
+      return false;
+    }
+    if (i_ < t_.size() && t_[i_] == '.' && (++i_, !digits())) return false;
+    if (i_ < t_.size() && (t_[i_] == 'e' || t_[i_] == 'E')) {
+      ++i_;
+      if (i_ < t_.size() && (t_[i_] == '+' || t_[i_] == '-')) ++i_;
+      if (!digits()) return false;
+    }
+    return true;
+  }
+
+  std::string_view t_;
+  size_t i_ = 0;
+};
+
 }  // namespace
 
 Error parseAudit(std::string_view text, Audit& audit) {
@@ -227,6 +386,26 @@ Error parseAudit(std::string_view text, Audit& audit) {
     }
     audit = std::move(read);
     return {};
+  } catch (const std::bad_alloc&) {
+    return Error("too large to read (out of memory)");
+  }
+}
+
+Error parseAuditSummary(std::string_view text, Audit& audit) {
+  std::vector<std::pair<size_t, size_t>> spans;
+  if (std::string reason = Skimmer(text).run({"programs", "updates"}, spans); !reason.empty()) {
+    return Error(reason);
+  }
+  if (spans.empty()) return parseAudit(text, audit);
+  try {
+    std::string rest;
+    size_t from = 0;
+    for (const auto& [start, end] : spans) {
+      rest.append(text, from, start - from).append("[]");
+      from = end;
+    }
+    rest.append(text, from);
+    return parseAudit(rest, audit);
   } catch (const std::bad_alloc&) {
     return Error("too large to read (out of memory)");
   }

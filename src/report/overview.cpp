@@ -99,14 +99,12 @@ Error scan(const std::string& folder, Folder& out) {
       unread.reason = "larger than " + std::to_string(kDataFileLimit >> 20) + " MB";
     } else {
       Audit audit;
-      if (Error err = parseAudit(text, audit)) {
+      if (Error err = parseAuditSummary(text, audit)) {
         unread.reason = err.text();
         std::string customer;
         unread.claimed = claimsDataFile(text, customer);
         unread.claimedKey = customerKey(customer);
       } else {
-        std::vector<kestrane::Software>().swap(audit.Software);
-        std::vector<Update>().swap(audit.Updates);
         std::vector<RAMStick>().swap(audit.RAM);
         std::string key = customerKey(audit.Customer);
         out.read.push_back({std::move(name), std::move(key), std::move(audit)});
@@ -300,8 +298,7 @@ void heading(Page& page, const Site& site) {
   if (dateOnly(last) != range) range += " to " + dateOnly(last);
 
   page.raw("<!doctype html><html><head><meta charset=\"utf-8\"><title>")
-      .text("Site Overview - ")
-      .text(site.customer)
+      .text(site.customer.empty() ? "Site Overview" : "Site Overview - " + site.customer)
       .raw("</title><style>")
       .raw(kReportStyle)
       .raw(kOverviewStyle)
@@ -590,8 +587,9 @@ struct Built {
 };
 
 std::vector<Built> build(const Folder& folder, const std::vector<std::string>& keys,
-                         std::vector<UnplacedFile>* unplaced) {
-  std::map<std::string, std::string> spelled;
+                         std::vector<UnplacedFile>* unplaced, std::string_view given = {}) {
+  // A customer with no readable file is spelled as its overview was asked for.
+  std::map<std::string, std::string> spelled{{customerKey(given), trimmed(given)}};
   std::vector<Built> built;
   for (const std::string& key : keys) {
     built.push_back({key, siteOf(folder, key)});
@@ -620,7 +618,7 @@ Error pageOf(const std::string& folder, std::string_view customer, DateTime now,
   if (!std::binary_search(keys.begin(), keys.end(), key)) {
     keys.insert(std::lower_bound(keys.begin(), keys.end(), key), key);
   }
-  for (Built& b : build(files, keys, unplaced)) {
+  for (Built& b : build(files, keys, unplaced, customer)) {
     if (b.key != key) continue;
     if (b.site.customer.empty()) b.site.customer = trimmed(customer);
     page = render(b.site, folder, now);

@@ -38,6 +38,11 @@ inline constexpr int kDataDepthLimit = 16;
 // this program reads; audit is then as it was given.
 Error parseAudit(std::string_view text, Audit& audit);
 
+// parseAudit without the programs and the updates, for a reader of many data files that shows
+// neither: their lists are only checked to be well-formed JSON, which is many times quicker than
+// reading them, and the audit holds none. Fails as parseAudit does.
+Error parseAuditSummary(std::string_view text, Audit& audit);
+
 // Whether a text that parseAudit refuses still says it is a data file: a JSON object (within the
 // limits above) whose "format" is kDataFormat, as one written by a newer version is. Its
 // "customer" then goes to customer (empty when it has none that is a text).

@@ -119,6 +119,60 @@ TEST(ReadAudit, ReadsTheTimeItsOffsetNames) {
   EXPECT_EQ(audit.InstallTime, audit.Date);
 }
 
+// The summary reading gives everything but the programs and updates, whose lists it only checks:
+// damage anywhere still fails, and a member of that name deeper down is read as any other.
+TEST(ReadAuditSummary, AllButTheLongLists) {
+  Audit laptop = test::goldenAudit(test::readData("collector-output.txt"));
+  laptop.Updates = {{"KB1", laptop.Date}};
+  const Audit hostile = test::hostileAudit("\"programs\": [\\u12 }]");
+  const Audit fresh;
+  for (const Audit* audit : {static_cast<const Audit*>(&laptop), &hostile, &fresh}) {
+    Audit whole, summary;
+    ASSERT_FALSE(parseAudit(jsonText(*audit), whole));
+    ASSERT_FALSE(parseAuditSummary(jsonText(*audit), summary));
+    whole.Software.clear();
+    whole.Updates.clear();
+    EXPECT_EQ(test::firstDifference(jsonText(summary), jsonText(whole)), "");
+  }
+  const std::string head = R"({"format": "kestrane-audit", "version": 1, "computer": "PC", )";
+  const struct {
+    const char* what;
+    std::string text;
+    const char* error;  // start of the error, or "" for none
+  } cases[] = {
+      {"programs skipped", head + R"("programs": [{"name": "A"}], "updates": 7})", ""},
+      {"a byte-order mark first", "\xEF\xBB\xBF" + head + R"("programs": []})", ""},
+      {"a nested member of the name kept",
+       head + R"("officeLicences": [{"programs": 1, "name": "O"}]})", ""},
+      {"damaged programs", head + R"("programs": [{"name": "A"]})", "not valid JSON"},
+      {"bad escape", head + R"("programs": ["\x"]})", "not valid JSON"},
+      {"control character", head + "\"programs\": [\"\t\"]}", "not valid JSON"},
+      {"bad number", head + R"("programs": [01]})", "not valid JSON"},
+      {"deep programs", head + "\"programs\": " + std::string(20, '[') + std::string(20, ']') + "}",
+       "nested deeper than 16 levels"},
+      {"cut short", head + R"("programs": [)", "not valid JSON"},
+      {"trailing text", head + R"("programs": []} x)", "not valid JSON"},
+      // Found by the data file fuzz target: the parser took this, the skim did not.
+      {"a NUL after the text", head + R"("programs": []})" + std::string(1, '\0') + "x", ""},
+      {"newer version", R"({"format": "kestrane-audit", "version": 2, "programs": []})",
+       "written by a newer Kestrane"},
+  };
+  for (const auto& c : cases) {
+    Audit audit;
+    const Error err = parseAuditSummary(c.text, audit);
+    EXPECT_EQ(err.text().substr(0, std::string_view(c.error).size()), c.error) << c.what;
+    EXPECT_EQ(err.failed(), *c.error != 0) << c.what << ": " << err.text();
+    if (!err) {
+      EXPECT_EQ(audit.Computer, "PC") << c.what;
+      EXPECT_TRUE(audit.Software.empty()) << c.what;
+    }
+  }
+  Audit nested;
+  ASSERT_FALSE(parseAuditSummary(cases[2].text, nested));
+  ASSERT_EQ(nested.OfficeLics.size(), 1u);
+  EXPECT_EQ(nested.OfficeLics.front().Name, "O");
+}
+
 TEST(ReadAudit, FileErrorsNameThePath) {
   test::ScratchFolder scratch("kestrane-read-test");
   Audit audit;

@@ -32,13 +32,14 @@ struct SitePc {
   bool avOn = true, avUnknown = false, badDisk = false;
   int updateDays = 10, battery = 0;
   std::string licence = "Activated";
+  std::string user = {};
 };
 
 inline Audit siteAudit(const SitePc& pc) {
   Audit a;
   a.Customer = pc.customer;
   a.Location = pc.customer.empty() ? "" : "Head office";
-  a.User = "User of " + pc.computer;
+  a.User = pc.user;
   a.Auditor = "Jonas Weir";
   a.Date = dmtf(pc.date);
   a.Computer = pc.computer;
@@ -93,6 +94,7 @@ inline std::vector<SitePc> sitePcs() {
   SitePc reception{
       h,    "FRONTDESK", "Corvell Systems", "Opti 5080", "CVL5080A1",      "20260302091500",
       "10", "22H2",      "Professional",    19045,       Readiness::kReady};
+  reception.user = "Marta";
   pcs.push_back(reception);
   reception.computer = "RECEPTION";
   reception.date = "20260610093000";
@@ -103,10 +105,12 @@ inline std::vector<SitePc> sitePcs() {
       "10", "22H2",     "Professional",    19045,       Readiness::kNotReady};
   accounts.ramGiB = 4;
   accounts.cFreePercent = 9;
+  accounts.user = "Ola";
   pcs.push_back(accounts);
   SitePc store{h,    "STORE", "Tarrow",       "Mini T2", "To be filled by O.E.M.", "20260610102000",
                "10", "22H2",  "Professional", 19045,     Readiness::kUnknown};
   store.avUnknown = true;
+  store.user = "Per";
   pcs.push_back(store);
   SitePc workshop{
       h,   "WORKSHOP", "Tarrow",       "Mini T1", "To be filled by O.E.M.", "20260610103500",
@@ -114,18 +118,22 @@ inline std::vector<SitePc> sitePcs() {
   workshop.licence = "Notification mode";
   workshop.updateDays = 900;
   workshop.badDisk = true;
+  workshop.user = "Ines";
   pcs.push_back(workshop);
   SitePc manager{
       h,    "MANAGER-LT", "Corvell Systems", "Lumen 14 G3", "CVL8K2M4Q7", "20260610110000",
       "11", "24H2",       "Professional",    26100};
   manager.battery = 41;
   manager.avOn = false;
+  manager.user = "Kai";
   pcs.push_back(manager);
   SitePc lab{h,    "LAB",  "Corvell Systems", "Opti 7010", "Default string", "20260610111500",
              "10", "21H2", "EnterpriseS",     19044,       Readiness::kReady};
+  lab.user = "Lena";
   pcs.push_back(lab);
   SitePc office{b,    "BW-OFFICE", "Tarrow",       "Desk D5", "TRW-D5-0091", "20260611140000",
                 "11", "25H2",      "Professional", 26200};
+  office.user = "Tom";
   pcs.push_back(office);
   return pcs;
 }
