@@ -230,17 +230,21 @@ void App::openOverview() {
   const std::string reports = reportFolder();
   const std::string customer = trimmed(win::getText(fields["customer"]));
   std::string path;
+  std::vector<UnplacedFile> unplaced;
   // On the user-interface thread: a folder of a few thousand data files takes well under a
   // second. Also during an audit, whose own overview, written whole as well, may come after.
-  const Error err = runGuarded([&] { return WriteOverview(reports, customer, nowTime(), path); },
-                               errorLogPaths(reports));
+  const Error err =
+      runGuarded([&] { return WriteOverview(reports, customer, nowTime(), path, &unplaced); },
+                 errorLogPaths(reports));
   if (err) {
     win::setText(status, "Error: " + err.text());
     win::msgBox(w->Hwnd, "Could not create the site overview:\n" + err.text(), kCaption,
                 MB_OK | MB_ICONERROR);
     return;
   }
-  win::setText(status, overviewStatus(path));
+  std::vector<std::string> names;
+  for (const UnplacedFile& file : unplaced) names.push_back(file.name);
+  win::setText(status, overviewStatus(path, names));
   win::shellOpen(path);
 }
 

@@ -58,6 +58,15 @@ std::string overviewStatus(std::string_view overviewPath) {
   return "Site overview saved: " + std::string(baseName(overviewPath));
 }
 
+std::string overviewStatus(std::string_view overviewPath,
+                           const std::vector<std::string>& unplaced) {
+  std::string status = overviewStatus(overviewPath);
+  if (unplaced.empty()) return status;
+  status += "  (not on any site overview, as they could not be read: ";
+  for (size_t i = 0; i < unplaced.size(); ++i) status += (i ? ", " : "") + unplaced[i];
+  return status + ")";
+}
+
 namespace {
 
 // A system's reason ends with a full stop of its own; the sentence around it brings one.

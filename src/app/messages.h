@@ -30,6 +30,9 @@ std::string savedStatus(std::string_view reportPath, size_t observations,
 
 // "Site overview saved: <file name>", the file name without its folder.
 std::string overviewStatus(std::string_view overviewPath);
+// The same with the data files that are on no overview after it, when there are any:
+// "<status>  (not on any site overview, as they could not be read: a.json, b.json)".
+std::string overviewStatus(std::string_view overviewPath, const std::vector<std::string>& unplaced);
 
 // The success message box's text; its last sentence tells whether the summary row was added,
 // and one more says why the site overview could not be written, when it could not.

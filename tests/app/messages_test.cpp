@@ -139,6 +139,10 @@ TEST(MainWindowText, OverviewStatusNamesTheFileWithoutItsFolder) {
   EXPECT_EQ(overviewStatus("D:\\R\\Site Overview - Acme.html"),
             "Site overview saved: Site Overview - Acme.html");
   EXPECT_EQ(overviewStatus("R/Site Overview.html"), "Site overview saved: Site Overview.html");
+  EXPECT_EQ(overviewStatus("R/Site Overview.html", {}), "Site overview saved: Site Overview.html");
+  EXPECT_EQ(overviewStatus("R/Site Overview.html", {"x.json", "Audit - A - B.json"}),
+            "Site overview saved: Site Overview.html  (not on any site overview, as they could not "
+            "be read: x.json, Audit - A - B.json)");
 }
 
 TEST(MainWindowText, FooterListsTheMakerInOrder) {
