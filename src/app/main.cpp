@@ -41,6 +41,7 @@ int runAudit(const Options& options) {
   Audit audit = commandLineAudit(options, sys::getEnv("USERNAME"));
   std::string reportPath;
   Error summaryError;
+  Error previousNote;
   // Where the temporary folder cannot be written (the collection fails for it), the line goes
   // beside the program or into the report folder, where the technician looks next.
   const std::vector<std::string> logPaths = errorLogPaths(options.out);
@@ -49,9 +50,12 @@ int runAudit(const Options& options) {
   // explain: the collector has removed its files on the way out, and the fault becomes the error.
   const Error err = runGuarded(
       [&] {
-        Error failed =
-            Generate(audit, options.out, /*progress=*/nullptr, reportPath, &summaryError);
+        Error failed = Generate(audit, options.out, /*progress=*/nullptr, reportPath, &summaryError,
+                                &previousNote);
         if (failed) appendLogLine(logPaths, failed.text());
+        // The report stands; the log says why it shows no changes since the last visit.
+        if (!failed && previousNote)
+          appendLogLine(logPaths, noChangesLine(reportPath, previousNote));
         return failed;
       },
       logPaths);

@@ -11,6 +11,7 @@
 #include "base/casemap.h"
 #include "base/sys.h"
 #include "base/text.h"
+#include "base/zone.h"
 #include "report/generate.h"
 #include "report/report.h"
 
@@ -144,7 +145,40 @@ Error readHeader(const std::string& path, Audit& header, bool& whole) {
   return {};
 }
 
+// Whether the audit at the start of a data file is of the PC that pc describes: by pcIdentity,
+// or by the computer's name alone when pc knows nothing more (nothing collected yet).
+bool samePC(const Audit& header, const Audit& pc) {
+  if (pc.Serial.empty() && pc.Maker.empty() && pc.Model.empty()) {
+    const std::string name = toLower(trimSpace(pc.Computer));
+    return !name.empty() && toLower(trimSpace(header.Computer)) == name;
+  }
+  const std::string identity = pcIdentity(pc);
+  return !identity.empty() && pcIdentity(header) == identity;
+}
+
 }  // namespace
+
+DateTime latestAuditSince(const std::string& folder, const Audit& pc, DateTime since) {
+  std::vector<std::string> names;
+  if (sys::listFiles(folder, names)) return {};
+  // The names say the minute of each audit: only the files of the last minutes are opened.
+  const CivilTime t = instantToLocal(since.unixSeconds());
+  char first[32];
+  std::snprintf(first, sizeof first, "%04d-%02d-%02d %02d%02d", t.year, t.month, t.day, t.hour,
+                t.minute);
+  DateTime latest;
+  for (const std::string& name : names) {
+    Named named;
+    if (!dataFileName(name, named) || named.stamp < first) continue;
+    Audit header;
+    bool whole = false;
+    if (readHeader(sys::joinPath(folder, name), header, whole)) continue;
+    if (header.Date >= since && (latest.isZero() || header.Date > latest) && samePC(header, pc)) {
+      latest = header.Date;
+    }
+  }
+  return latest;
+}
 
 Error findPrevious(const std::string& folder, const Audit& audit, Audit& previous,
                    std::string& file) {

@@ -55,6 +55,12 @@ Error readAudit(const std::string& path, Audit& audit);
 Error findPrevious(const std::string& folder, const Audit& audit, Audit& previous,
                    std::string& file);
 
+// The date of the newest audit in folder dated from since on of the PC that pc describes: by
+// pcIdentity, or, when pc holds only a computer name (before anything is collected), by that
+// name. The zero time when there is none. Only the start of each data file is read; a file that
+// cannot be read does not count. Cannot fail.
+DateTime latestAuditSince(const std::string& folder, const Audit& pc, DateTime since);
+
 // The 23 texts of the audit's summary row, in column order (csv.cpp). Cannot fail.
 std::vector<std::string> CSVRow(const Audit& audit);
 
