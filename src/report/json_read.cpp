@@ -156,7 +156,7 @@ class Reader {
           !two(20, hours) || !two(23, minutes) || hours > 23 || minutes > 59) {
         return {};
       }
-      offset = (hours * 60 + minutes) * 60 * (zone[0] == '-' ? -1 : 1);
+      offset = int64_t{hours * 60 + minutes} * 60 * (zone[0] == '-' ? -1 : 1);
     }
     return DateTime::fromUnix(unixFromCivil(at) - offset);
   }
@@ -182,9 +182,8 @@ std::string refusal(const json& document) {
   return {};
 }
 
-}  // namespace
-
-Error parseAudit(std::string_view text, Audit& audit) {
+// The document of a JSON text within the limits; the reason it is not one, or none.
+std::string parseDocument(std::string_view text, json& document) {
   try {
     size_t values = 0;
     const json::parser_callback_t limits = [&](int depth, json::parse_event_t event, json&) {
@@ -199,8 +198,26 @@ Error parseAudit(std::string_view text, Audit& audit) {
       }
       return true;
     };
-    const json document = json::parse(text.begin(), text.end(), limits);
-    if (std::string reason = refusal(document); !reason.empty()) return Error(reason);
+    document = json::parse(text.begin(), text.end(), limits);
+    return {};
+  } catch (const TooMuch& e) {
+    return e.reason;
+  } catch (const json::parse_error& e) {
+    return "not valid JSON (at byte " + std::to_string(e.byte) + ")";
+  } catch (const json::out_of_range&) {
+    return "not valid JSON (a number out of range)";
+  } catch (const std::bad_alloc&) {
+    return "too large to read (out of memory)";
+  }
+}
+
+}  // namespace
+
+Error parseAudit(std::string_view text, Audit& audit) {
+  json document;
+  if (std::string reason = parseDocument(text, document); !reason.empty()) return Error(reason);
+  if (std::string reason = refusal(document); !reason.empty()) return Error(reason);
+  try {
     Audit read;
     visitFields(read, Reader(document));
     // The file says the opposite of the record: whether Security Center answered.
@@ -210,15 +227,20 @@ Error parseAudit(std::string_view text, Audit& audit) {
     }
     audit = std::move(read);
     return {};
-  } catch (const TooMuch& e) {
-    return Error(e.reason);
-  } catch (const json::parse_error& e) {
-    return Error("not valid JSON (at byte " + std::to_string(e.byte) + ")");
-  } catch (const json::out_of_range&) {
-    return Error("not valid JSON (a number out of range)");
   } catch (const std::bad_alloc&) {
     return Error("too large to read (out of memory)");
   }
+}
+
+bool claimsDataFile(std::string_view text, std::string& customer) {
+  customer.clear();
+  json document;
+  if (!parseDocument(text, document).empty() || !document.is_object()) return false;
+  const auto format = document.find("format");
+  if (format == document.end() || *format != kDataFormat) return false;
+  const auto named = document.find("customer");
+  if (named != document.end() && named->is_string()) customer = named->get<std::string>();
+  return true;
 }
 
 Error readAudit(const std::string& path, Audit& audit) {

@@ -25,7 +25,7 @@ inline constexpr int kDataVersion = 1;
 // The largest data file read back, and the most values and the deepest nesting in one: a PC
 // with 50,000 programs writes about 12 MB and 300,000 values nested four deep, and a file read
 // back is held as a whole in memory, which a 32-bit program on a pen drive has little of.
-inline constexpr size_t kDataFileLimit = 32 * 1024 * 1024;
+inline constexpr size_t kDataFileLimit = size_t{32} * 1024 * 1024;
 inline constexpr size_t kDataValueLimit = 1'000'000;
 inline constexpr int kDataDepthLimit = 16;
 
@@ -37,6 +37,11 @@ inline constexpr int kDataDepthLimit = 16;
 // nests deeper or holds more values than the limits above, or is not a data file of a version
 // this program reads; audit is then as it was given.
 Error parseAudit(std::string_view text, Audit& audit);
+
+// Whether a text that parseAudit refuses still says it is a data file: a JSON object (within the
+// limits above) whose "format" is kDataFormat, as one written by a newer version is. Its
+// "customer" then goes to customer (empty when it has none that is a text).
+bool claimsDataFile(std::string_view text, std::string& customer);
 
 // parseAudit of the file at path, read up to kDataFileLimit; the error reads
 // "read <path>: <reason>".
