@@ -34,7 +34,7 @@ constexpr DWORD kEditStyle = WS_TABSTOP | ES_AUTOHSCROLL;
 
 // An audit of this PC into the same folder less than this long ago (seconds) is most likely the
 // one just made: another is asked for, not assumed.
-constexpr int64_t kRepeatSeconds = 30 * 60;
+constexpr int64_t kRepeatSeconds = int64_t{30} * 60;
 
 struct Row {
   const char* key;
