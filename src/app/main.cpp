@@ -51,6 +51,7 @@ int runAudit(const Options& options) {
   std::string reportPath;
   Error summaryError;
   Error overviewError;
+  Error previousNote;
   // Where the temporary folder cannot be written (the collection fails for it), the line goes
   // beside the program or into the report folder, where the technician looks next.
   const std::vector<std::string> logPaths = errorLogPaths(options.out);
@@ -60,8 +61,11 @@ int runAudit(const Options& options) {
   const Error err = runGuarded(
       [&] {
         Error failed = Generate(audit, options.out, /*progress=*/nullptr, reportPath, &summaryError,
-                                &overviewError);
+                                &overviewError, &previousNote);
         if (failed) appendLogLine(logPaths, failed.text());
+        // The report stands; the log says why it shows no changes since the last visit.
+        if (!failed && previousNote)
+          appendLogLine(logPaths, noChangesLine(reportPath, previousNote));
         return failed;
       },
       logPaths);

@@ -7,15 +7,19 @@
 #include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "app/control_ids.h"
 #include "app/messages.h"
+#include "base/datetime.h"
 #include "base/maker.h"
 #include "base/sys.h"
+#include "base/sys_win.h"
 #include "base/text.h"
 #include "collect/runner.h"
 #include "report/generate.h"
 #include "report/overview.h"
+#include "report/report.h"
 
 namespace kestrane {
 namespace {
@@ -28,6 +32,10 @@ constexpr char kGenerate[] = "&Generate Audit Report";
 constexpr COLORREF kBackground = RGB(250, 251, 253);
 
 constexpr DWORD kEditStyle = WS_TABSTOP | ES_AUTOHSCROLL;
+
+// An audit of this PC into the same folder less than this long ago (seconds) is most likely the
+// one just made: another is asked for, not assumed.
+constexpr int64_t kRepeatSeconds = int64_t{30} * 60;
 
 struct Row {
   const char* key;
@@ -57,20 +65,36 @@ void worker(App* app, std::shared_ptr<Audit> audit, std::string folder) {
   std::string path;
   Error summaryError;
   Error overviewError;
+  Error previousNote;
+  const std::vector<std::string> logPaths = errorLogPaths(folder);
   const Error error = runGuarded(
       [&] {
         const Progress progress = [app](const std::string& step) {
           if (step == kCreatingReport) app->beginSaving();
           win::UI([app, text = "Reading: " + step + "..."] { win::setText(app->status, text); });
         };
-        return Generate(*audit, folder, progress, path, &summaryError, &overviewError);
+        Error failed =
+            Generate(*audit, folder, progress, path, &summaryError, &overviewError, &previousNote);
+        // Not worth a word on the screen: the report simply has no changes section. The log
+        // keeps the reason, as in command-line mode.
+        if (!failed && previousNote) appendLogLine(logPaths, noChangesLine(path, previousNote));
+        return failed;
       },
-      errorLogPaths(folder));
+      logPaths);
   // A path left behind by a fault after the report was written is no success.
   if (error) path.clear();
   win::UI([app, audit, path, error, summaryError, overviewError] {
     app->done(path, *audit, error, summaryError, overviewError);
   });
+}
+
+// The computer's NetBIOS name, the one Win32_ComputerSystem reports to the collector; empty
+// when the system cannot tell.
+std::string computerName() {
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1];
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  if (!GetComputerNameW(name, &size)) return {};
+  return sys::narrow(std::wstring_view(name, size));
 }
 
 }  // namespace
@@ -141,6 +165,8 @@ void App::create() {
   win::setChecked(chkKey, false);
 
   w->OnCmd = [this](int id, int code, HWND /*ctl*/) {
+    // The form changed: what Enter starts now is another audit that was asked for.
+    if (code == EN_CHANGE || (id == ctl::kKey && code == BN_CLICKED)) armGenerate(true);
     if (code != BN_CLICKED) return;
     if (id == ctl::kChange) {
       const std::string chosen = win::browseFolder(
@@ -186,7 +212,25 @@ void App::create() {
   SetFocus(fields["customer"]);
 }
 
+bool App::confirmRepeat(const std::string& reports) {
+  Audit pc = thisPC;
+  if (pc.Computer.empty()) pc.Computer = computerName();
+  const DateTime at = latestAuditSince(reports, pc, nowTime().plusSeconds(-kRepeatSeconds));
+  if (at.isZero()) return true;
+  return win::msgBox(w->Hwnd, repeatQuestion(at), kCaption,
+                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+void App::armGenerate(bool on) {
+  w->DefaultId = on ? ctl::kGenerate : 0;
+  SendMessageW(btnGen, BM_SETSTYLE, on ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, /*redraw=*/TRUE);
+  if (!on && GetFocus() == btnGen) SetFocus(fields["customer"]);
+}
+
 void App::start() {
+  if (busy.load() != kIdle) return;
+  const std::string reports = reportFolder();
+  if (!confirmRepeat(reports)) return;
   int32_t idle = kIdle;
   if (!busy.compare_exchange_strong(idle, kCollecting)) return;
 
@@ -198,7 +242,6 @@ void App::start() {
   audit->Auditor = trimmed(win::getText(fields["auditor"]));
   audit->FullKey = win::checked(chkKey);
 
-  const std::string reports = reportFolder();
   cfg = Cfg{reports, audit->Customer, audit->Location, audit->Auditor};
   // Remembering the values is a convenience; an audit must not fail for it, but the technician
   // hears of it when the audit ends.
@@ -271,6 +314,12 @@ void App::done(const std::string& path, const Audit& audit, const Error& error,
                 MB_OK | MB_ICONERROR);
     return;
   }
+  thisPC = Audit();
+  thisPC.Computer = audit.Computer;
+  thisPC.Maker = audit.Maker;
+  thisPC.Model = audit.Model;
+  thisPC.Serial = audit.Serial;
+  armGenerate(false);
   win::setText(status,
                withSettingsNote(savedStatus(path, audit.Warn.size(), summaryError, overviewError),
                                 settingsError));

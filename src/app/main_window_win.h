@@ -49,6 +49,9 @@ struct App {
   Error settingsError;
   // Where the keyboard focus was when the running audit started; it goes back there at the end.
   HWND focusBefore = nullptr;
+  // This PC as the window's last audit found it: its computer name, maker, model and serial
+  // (nothing else is kept); empty before the first audit.
+  Audit thisPC;
 
   App() = default;
   App(const App&) = delete;
@@ -59,7 +62,8 @@ struct App {
   void create();
 
   // Begins an audit with the form's values unless one is running; returns at once, the audit
-  // going on in a worker thread of its own.
+  // going on in a worker thread of its own. When the chosen folder holds an audit of this PC
+  // from the last 30 minutes, asks first, and does nothing unless the answer is Yes.
   void start();
 
   // The report folder in the form, trimmed; when the box is empty, defaultFolder(), which is
@@ -70,6 +74,17 @@ struct App {
   // folder, then opens it in the browser as a report is opened; the status line says which file
   // it is, or the status line and an error box say why it could not be written.
   void openOverview();
+
+  // Whether to audit this PC into reports: yes when the folder holds no audit of it from the last
+  // 30 minutes, else the technician's answer to the question, whose default is No. This PC is
+  // the one the window's last audit described; before any, the computer named as the system
+  // names it, which is the name the collector reads too.
+  bool confirmRepeat(const std::string& reports);
+
+  // Makes "Generate Audit Report" the button Enter presses (on true), or no button at all: after
+  // an audit, until the form changes or the technician moves to the button, a stray Enter must
+  // not start another audit. Off also moves the focus from the button to the first box.
+  void armGenerate(bool on);
 
   // Called by the worker, on its thread, when the collection is over and the saving begins; it
   // does not return when the window was closed during the collection (the process is ending).

@@ -106,6 +106,17 @@ std::string withSettingsNote(std::string status, const Error& settingsError) {
   return status;
 }
 
+std::string repeatQuestion(DateTime audited) {
+  const CivilTime t = instantToLocal(audited.unixSeconds());
+  char clock[16];
+  std::snprintf(clock, sizeof clock, "%02d:%02d", t.hour, t.minute);
+  return "This PC was audited at " + std::string(clock) + " into this folder. Audit it again?";
+}
+
+std::string noChangesLine(std::string_view reportPath, const Error& why) {
+  return std::string(reportPath) + " has no changes section: " + why.text();
+}
+
 std::string crashLine(DateTime when, std::string_view fault) {
   return logLine(when, "unexpected error: " + std::string(fault));
 }

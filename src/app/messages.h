@@ -39,6 +39,15 @@ std::string overviewStatus(std::string_view overviewPath, const std::vector<std:
 std::string successMessage(std::string_view computer, std::string_view folder,
                            const Error& summaryError, const Error& overviewError = Error());
 
+// The question before another audit of a PC that was audited into the same folder a short
+// while ago: "This PC was audited at HH:MM into this folder. Audit it again?", the local time of
+// that audit on the 24-hour clock.
+std::string repeatQuestion(DateTime audited);
+
+// The error log's line for a report written without its changes section because the previous
+// audit could not be used: "<report> has no changes section: <reason>".
+std::string noChangesLine(std::string_view reportPath, const Error& why);
+
 // The crash log's one line: local date and time with the fraction of a second, the zone offset
 // and name, " unexpected error: " and the fault.
 std::string crashLine(DateTime when, std::string_view fault);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,73 @@ struct SecuritySettings {
   Flag GuestOn = Flag::kUnknown;    // the built-in guest account is enabled
 };
 
+// The earlier audit of the same PC that an audit is compared with: its data file's name (no
+// folder) and its date.
+struct PreviousAudit {
+  std::string File;
+  DateTime Date;
+};
+
+// A text then and now.
+struct TextChange {
+  std::string Was;
+  std::string Now;
+};
+
+// A size in bytes then and now.
+struct SizeChange {
+  double Was = 0;
+  double Now = 0;
+};
+
+// A percentage then and now; 0 where it was not known.
+struct PercentChange {
+  int Was = 0;
+  int Now = 0;
+};
+
+// A program installed both times, in another version.
+struct ProgramUpdate {
+  std::string Name;
+  std::string Publisher;
+  std::string Was;  // version then
+  std::string Now;  // version now
+};
+
+// One fixed drive's free space then and now; a drive there only one of the times has a free
+// space of -1 and a size of 0 for the other.
+struct DriveSpace {
+  std::string Drive;
+  double WasFree = -1;
+  double NowFree = -1;
+  double WasSize = 0;
+  double NowSize = 0;
+};
+
+// What changed since the previous audit of the same PC (audit/changes.h): each then-and-now
+// text or number is present only when it differs; the lists hold what was added, removed or
+// updated. Drives and the battery are readings: present whenever known, changed or not.
+struct Changes {
+  std::optional<TextChange> WindowsName;
+  std::optional<TextChange> Release;
+  std::optional<TextChange> Build;
+  std::optional<TextChange> LicenceStatus;
+  std::optional<TextChange> Processor;
+  std::optional<SizeChange> Memory;
+  std::vector<RAMStick> ModulesAdded;
+  std::vector<RAMStick> ModulesRemoved;
+  std::vector<Disk> DisksAdded;
+  std::vector<Disk> DisksRemoved;
+  std::optional<TextChange> Graphics;
+  std::vector<kestrane::Software> Installed;
+  std::vector<kestrane::Software> Removed;
+  std::vector<ProgramUpdate> Updated;
+  std::vector<DriveSpace> Drives;
+  std::optional<PercentChange> Battery;
+  std::vector<std::string> NewObservations;
+  std::vector<std::string> GoneObservations;
+};
+
 // Everything one audit knows: the form values, the date, the facts derived from the collector's
 // records and the findings. A fresh Audit has empty texts and lists, zero numbers, false flags
 // and the zero time.
@@ -208,6 +276,11 @@ struct Audit {
 
   std::vector<std::string> Warn;
   std::vector<std::string> Good;
+
+  // The previous audit of this PC in the same report folder and what changed since; both empty
+  // when none was found or it could not be read.
+  std::optional<PreviousAudit> Previous;
+  std::optional<kestrane::Changes> Changes;
 
   std::string ramText() const;
   std::string diskText() const;

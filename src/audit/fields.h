@@ -130,6 +130,70 @@ void visitFields(S& s, V&& v) {
   v("guestAccount", s.GuestOn);
 }
 
+template <RecordOf<PreviousAudit> P, class V>
+void visitFields(P& p, V&& v) {
+  v("file", p.File);
+  v("date", p.Date);
+}
+
+template <RecordOf<TextChange> T, class V>
+void visitFields(T& t, V&& v) {
+  v("was", t.Was);
+  v("now", t.Now);
+}
+
+template <RecordOf<SizeChange> S, class V>
+void visitFields(S& s, V&& v) {
+  v("wasBytes", s.Was);
+  v("nowBytes", s.Now);
+}
+
+template <RecordOf<PercentChange> P, class V>
+void visitFields(P& p, V&& v) {
+  v("was", p.Was, Form::kIfPositive);
+  v("now", p.Now, Form::kIfPositive);
+}
+
+template <RecordOf<ProgramUpdate> U, class V>
+void visitFields(U& u, V&& v) {
+  v("name", u.Name);
+  v("publisher", u.Publisher);
+  v("wasVersion", u.Was);
+  v("nowVersion", u.Now);
+}
+
+template <RecordOf<DriveSpace> D, class V>
+void visitFields(D& d, V&& v) {
+  v("drive", d.Drive);
+  v("wasFreeBytes", d.WasFree, Form::kIfNotNegative);
+  v("nowFreeBytes", d.NowFree, Form::kIfNotNegative);
+  v("wasBytes", d.WasSize, Form::kIfPositive);
+  v("nowBytes", d.NowSize, Form::kIfPositive);
+}
+
+// Grouped as the page groups them: Windows, hardware, programs, readings, observations.
+template <RecordOf<Changes> C, class V>
+void visitFields(C& c, V&& v) {
+  v("windowsName", c.WindowsName);
+  v("release", c.Release);
+  v("build", c.Build);
+  v("licenceStatus", c.LicenceStatus);
+  v("processor", c.Processor);
+  v("memory", c.Memory);
+  v("memoryModulesAdded", c.ModulesAdded);
+  v("memoryModulesRemoved", c.ModulesRemoved);
+  v("disksAdded", c.DisksAdded);
+  v("disksRemoved", c.DisksRemoved);
+  v("graphics", c.Graphics);
+  v("programsInstalled", c.Installed);
+  v("programsRemoved", c.Removed);
+  v("programsUpdated", c.Updated);
+  v("drives", c.Drives);
+  v("batteryHealthPercent", c.Battery);
+  v("observationsNew", c.NewObservations);
+  v("observationsGone", c.GoneObservations);
+}
+
 // The form first, then the facts in the page's order; the findings last.
 template <RecordOf<Audit> A, class V>
 void visitFields(A& a, V&& v) {
@@ -213,6 +277,9 @@ void visitFields(A& a, V&& v) {
   v("programs", a.Software);
   v("observations", a.Warn);
   v("goodPoints", a.Good);
+  // Null both when no earlier audit of this PC was compared.
+  v("previous", a.Previous);
+  v("changes", a.Changes);
 }
 
 }  // namespace kestrane

@@ -217,12 +217,26 @@ std::string exeFolder() {
 
 void removeFile(const std::string& path) { DeleteFileW(widen(path).c_str()); }
 
+namespace {
+
+// A search of FindFirstFileExW, closed with FindClose: a name that cannot be stored (out of
+// memory) must not leave the folder held open.
+struct FindHandleTraits {
+  using Value = HANDLE;
+  static Value invalid() { return INVALID_HANDLE_VALUE; }
+  static bool valid(Value search) { return search != INVALID_HANDLE_VALUE; }
+  static void close(Value search) { FindClose(search); }
+};
+
+}  // namespace
+
 Error listFiles(const std::string& folder, std::vector<std::string>& names) {
   names.clear();
   WIN32_FIND_DATAW found;
-  const HANDLE search = FindFirstFileExW(widen(joinPath(folder, "*")).c_str(), FindExInfoBasic,
-                                         &found, FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) {
+  const UniqueHandle<FindHandleTraits> search(FindFirstFileExW(widen(joinPath(folder, "*")).c_str(),
+                                                               FindExInfoBasic, &found,
+                                                               FindExSearchNameMatch, nullptr, 0));
+  if (!search) {
     const DWORD code = GetLastError();
     // A folder with nothing in it at all (a drive's root can be one) is no failure.
     if (code == ERROR_FILE_NOT_FOUND) return {};
@@ -231,9 +245,8 @@ Error listFiles(const std::string& folder, std::vector<std::string>& names) {
   do {
     if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
       names.push_back(narrow(found.cFileName));
-  } while (FindNextFileW(search, &found));
+  } while (FindNextFileW(search.get(), &found));
   const DWORD code = GetLastError();
-  FindClose(search);
   if (code != ERROR_NO_MORE_FILES) {
     names.clear();
     return pathError("list", folder, code);

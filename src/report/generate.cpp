@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "assess/build.h"
+#include "audit/changes.h"
 #include "base/datetime.h"
 #include "base/sys.h"
 #include "base/text.h"
@@ -80,13 +81,35 @@ Error savePair(const std::string& stem, std::string_view page, std::string_view 
   }
 }
 
+// Fills the audit's previous audit and changes, when folder holds an earlier audit of this PC.
+// The comparison is an extra: whatever goes wrong with it leaves the audit without it, and the
+// reason in *note, never the audit failed.
+void compareWithPrevious(Audit& audit, const std::string& folder, Error* note) {
+  Error why;
+  try {
+    Audit previous;
+    std::string file;
+    why = findPrevious(folder, audit, previous, file);
+    if (!why && !file.empty()) {
+      audit.Changes = compareAudits(previous, audit);
+      audit.Previous = PreviousAudit{std::move(file), previous.Date};
+    }
+  } catch (const std::bad_alloc&) {
+    audit.Changes.reset();
+    why = Error("compare with the previous audit in " + folder + ": out of memory");
+  }
+  if (note) *note = std::move(why);
+}
+
 }  // namespace
 
 Error Generate(Audit& audit, const std::string& folder, const Progress& progress,
-               std::string& reportPath, Error* summaryError, Error* overviewError) {
+               std::string& reportPath, Error* summaryError, Error* overviewError,
+               Error* previousNote) {
   reportPath.clear();
   if (summaryError) *summaryError = Error();
   if (overviewError) *overviewError = Error();
+  if (previousNote) *previousNote = Error();
 
   // Before the minute of collection, not after it: a folder that cannot be made (a pen drive
   // pulled out, a path through a file) is known at once.
@@ -109,6 +132,7 @@ Error Generate(Audit& audit, const std::string& folder, const Progress& progress
     // Everything the files need is in the audit now; the records go before the page is built,
     // so a long software list is not held twice.
     Raw().swap(raw);
+    compareWithPrevious(audit, folder, previousNote);
 
     std::string name = SafeName(audit.Computer);
     // A customer of blanks still counts as given: it leaves an empty part, not no part.

@@ -35,9 +35,14 @@ inline constexpr char kTooLarge[] = "This PC's data is too large to report (out 
 // error of the step that failed is returned unchanged (running out of memory after the
 // collection: kTooLarge, the step and ")") and the folder holds what it held before
 // (a failed collection leaves the folder, empty when it was made for this audit).
+//
+// Before the files are made, the audit is compared with the previous audit of the same PC in
+// folder (findPrevious), which fills audit.Previous and audit.Changes. That previous audit is
+// outside input: when it cannot be used, the audit goes on without the comparison and the
+// reason goes to *previousNote when that is given (cleared there otherwise).
 Error Generate(Audit& audit, const std::string& folder, const Progress& progress,
                std::string& reportPath, Error* summaryError = nullptr,
-               Error* overviewError = nullptr);
+               Error* overviewError = nullptr, Error* previousNote = nullptr);
 
 // A customer or computer name made safe as part of a file name: trimmed, control characters and
 // < > : " / \ | ? * replaced by "_", and cut to at most 60 bytes without splitting a character.

@@ -1,9 +1,11 @@
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "audit/audit.h"
+#include "audit/changes.h"
 #include "audit/security.h"
 #include "audit/thresholds.h"
 #include "audit/values.h"
@@ -83,6 +85,139 @@ void observations(Page& page, const Audit& a) {
     page.raw("</ul>");
   }
   page.raw("</div>");
+}
+
+// The most program changes the page lists; the rest are counted in one line, so a PC that was
+// reinstalled between audits still prints on a page or two. The data file keeps them all.
+constexpr size_t kListedPrograms = 25;
+
+// One row of a then-and-now table; an empty side reads "-".
+void changeRow(Page& page, std::string_view what, std::string_view then, std::string_view now) {
+  page.raw("<tr>")
+      .cell(what)
+      .cell(then.empty() ? "-" : then)
+      .cell(now.empty() ? "-" : now)
+      .raw("</tr>");
+}
+
+// A group's first row: its name over the label column, then the two times.
+void changeGroup(Page& page, std::string_view name) {
+  page.raw("<tr><th>").text(name).raw("</th><th>Then</th><th>Now</th></tr>");
+}
+
+void textRow(Page& page, std::string_view what, const std::optional<TextChange>& change) {
+  if (change) changeRow(page, what, change->Was, change->Now);
+}
+
+std::string moduleText(const RAMStick& m) {
+  std::string text = sizeText(m.Bytes);
+  for (const std::string* part : {&m.Type, &m.Maker, &m.Part}) {
+    if (!trimSpace(*part).empty()) text += " " + std::string(trimSpace(*part));
+  }
+  return text;
+}
+
+std::string diskText(const Disk& d) {
+  std::string text = d.Name.empty() ? "Disk" : d.Name;
+  if (!d.Serial.empty()) text += ", serial " + d.Serial;
+  return text;
+}
+
+std::string programText(const std::string& name, const std::string& publisher) {
+  return publisher.empty() ? name : name + " (" + publisher + ")";
+}
+
+std::string spaceText(double free, double size) {
+  if (free < 0) return "";
+  return sizeText(free) + " free of " + sizeText(size);
+}
+
+std::string percentText(int percent) { return percent > 0 ? std::to_string(percent) + "%" : ""; }
+
+std::string countText(size_t n, const char* what) { return std::to_string(n) + " " + what; }
+
+void programChanges(Page& page, const Changes& c) {
+  const size_t total = c.Installed.size() + c.Removed.size() + c.Updated.size();
+  if (total == 0) return;
+  std::string heading = "Programs: ";
+  std::string_view comma;
+  for (const auto& [n, what] : {std::pair{c.Installed.size(), "installed"},
+                                {c.Removed.size(), "removed"},
+                                {c.Updated.size(), "updated"}}) {
+    if (n == 0) continue;
+    heading += std::string(comma) + countText(n, what);
+    comma = ", ";
+  }
+  changeGroup(page, heading);
+  size_t listed = 0;
+  for (const Software& s : c.Installed) {
+    if (listed++ < kListedPrograms)
+      changeRow(page, programText(s.Name, s.Publisher), "",
+                s.Version.empty() ? "installed" : s.Version);
+  }
+  for (const Software& s : c.Removed) {
+    if (listed++ < kListedPrograms)
+      changeRow(page, programText(s.Name, s.Publisher), s.Version.empty() ? "installed" : s.Version,
+                "");
+  }
+  for (const ProgramUpdate& u : c.Updated) {
+    if (listed++ < kListedPrograms) changeRow(page, programText(u.Name, u.Publisher), u.Was, u.Now);
+  }
+  if (total > kListedPrograms) {
+    page.raw("<tr><td colspan=\"3\">and ")
+        .number(static_cast<int>(total - kListedPrograms))
+        .raw(" more (all are in the data file)</td></tr>");
+  }
+}
+
+// After the observations, for an audit compared with an earlier one of the same PC: what
+// changed, grouped, each line a then and a now.
+void changesSection(Page& page, const Audit& a) {
+  if (!a.Previous || !a.Changes) return;
+  const Changes& c = *a.Changes;
+  page.raw("<h2>CHANGES SINCE ").text(fdate(a.Previous->Date, true)).raw("</h2><table>");
+  if (changeCount(c) == 0) {
+    page.raw("<tr><td colspan=\"3\">Nothing has changed since the previous audit.</td></tr>");
+  }
+  if (c.WindowsName || c.Release || c.Build || c.LicenceStatus) {
+    changeGroup(page, "Windows");
+    textRow(page, "Operating system", c.WindowsName);
+    textRow(page, "Release", c.Release);
+    textRow(page, "Version", c.Build);
+    textRow(page, "Licence status", c.LicenceStatus);
+  }
+  if (c.Processor || c.Memory || !c.ModulesAdded.empty() || !c.ModulesRemoved.empty() ||
+      !c.DisksAdded.empty() || !c.DisksRemoved.empty() || c.Graphics) {
+    changeGroup(page, "Hardware");
+    textRow(page, "Processor", c.Processor);
+    if (c.Memory) changeRow(page, "Total RAM", sizeText(c.Memory->Was), sizeText(c.Memory->Now));
+    for (const RAMStick& m : c.ModulesAdded)
+      changeRow(page, "Memory module added", "", moduleText(m));
+    for (const RAMStick& m : c.ModulesRemoved)
+      changeRow(page, "Memory module removed", moduleText(m), "");
+    for (const Disk& d : c.DisksAdded) changeRow(page, "Disk added", "", diskText(d));
+    for (const Disk& d : c.DisksRemoved) changeRow(page, "Disk removed", diskText(d), "");
+    textRow(page, "Graphics", c.Graphics);
+  }
+  programChanges(page, c);
+  if (!c.Drives.empty() || c.Battery) {
+    changeGroup(page, "Free space and battery");
+    for (const DriveSpace& d : c.Drives) {
+      changeRow(page, d.Drive, spaceText(d.WasFree, d.WasSize), spaceText(d.NowFree, d.NowSize));
+    }
+    if (c.Battery)
+      changeRow(page, "Battery health", percentText(c.Battery->Was), percentText(c.Battery->Now));
+  }
+  if (!c.NewObservations.empty() || !c.GoneObservations.empty()) {
+    std::string heading = "Observations: ";
+    if (!c.NewObservations.empty()) heading += countText(c.NewObservations.size(), "new");
+    if (!c.NewObservations.empty() && !c.GoneObservations.empty()) heading += ", ";
+    if (!c.GoneObservations.empty()) heading += countText(c.GoneObservations.size(), "gone");
+    changeGroup(page, heading);
+    for (const std::string& w : c.NewObservations) changeRow(page, "New", "", w);
+    for (const std::string& w : c.GoneObservations) changeRow(page, "Gone", w, "");
+  }
+  page.raw("</table>");
 }
 
 void systemTable(Page& page, const Audit& a) {
@@ -355,6 +490,7 @@ std::string HTML(const Audit& audit) {
   customerBlock(page, audit);
   summary(page, audit);
   observations(page, audit);
+  changesSection(page, audit);
   systemTable(page, audit);
   windowsTable(page, audit);
   officeTables(page, audit);

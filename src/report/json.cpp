@@ -319,6 +319,14 @@ class Writer {
     }
     out_.end();
   }
+  // A record that may be absent: its object, or null.
+  template <class Record>
+  void write(const std::optional<Record>& record) const {
+    if (!record) return out_.value(nullptr);
+    out_.begin('{');
+    visitFields(*record, Writer(out_));
+    out_.end();
+  }
   // The Windows 11 verdict with its requirements, or null for a PC that gets none.
   void write(const std::vector<Requirement>& checks, Readiness verdict) const {
     if (verdict == Readiness::kNone) return out_.value(nullptr);

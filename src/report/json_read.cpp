@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <new>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -99,6 +100,11 @@ class Reader {
       if (!e.is_object()) continue;
       visitFields(records.emplace_back(), Reader(e));
     }
+  }
+  template <class Record>
+  static void read(const json& j, std::optional<Record>& record) {
+    if (!j.is_object()) return;
+    visitFields(record.emplace(), Reader(j));
   }
   static void read(const json& j, std::vector<Requirement>& checks, Readiness& verdict) {
     if (!j.is_object()) return;

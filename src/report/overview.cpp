@@ -13,6 +13,7 @@
 
 #include "assess/rules.h"
 #include "audit/audit.h"
+#include "audit/changes.h"
 #include "audit/lifecycle.h"
 #include "audit/pc_identity.h"
 #include "audit/values.h"
@@ -533,12 +534,21 @@ void pcTable(Page& page, const Site& site, const std::string& folder, const Civi
     } else {
       page.statusCell(false, antivirus(a) == Antivirus::kOff ? a.avText() + " (off)" : a.avText());
     }
-    page.raw("<td>")
-        .number(static_cast<int>(a.Warn.size()))
-        .raw("</td><td>")
-        .text(dateOnly(a.Date));
+    // More observations than at the audit before: the PC got worse since the last visit.
+    const bool grew = a.Changes && observationsGrew(*a.Changes);
+    page.raw(grew ? "<td class=\"bad\">" : "<td>").number(static_cast<int>(a.Warn.size()));
+    if (grew) page.raw(" &#9650;");
+    page.raw("</td><td>").text(dateOnly(a.Date));
     if (pc.audits > 1)
       page.raw("<br><span class=\"sm\">audited ").number(pc.audits).raw(" times</span>");
+    if (a.Changes && a.Previous) {
+      const int changes = changeCount(*a.Changes);
+      page.raw("<br><span class=\"sm\">")
+          .number(changes)
+          .text(changes == 1 ? " change since " : " changes since ")
+          .text(dateOnly(a.Previous->Date))
+          .raw("</span>");
+    }
     page.raw("</td></tr>");
   }
   page.raw("</tbody></table>");

@@ -202,6 +202,24 @@ TEST(MainWindowCrash, LineInAFixedZone) {
 }
 #endif
 
+#ifndef _WIN32
+// The local time of the earlier audit, on the 24-hour clock.
+TEST(MainWindowText, RepeatQuestionInAFixedZone) {
+  const struct {
+    const char* tz;
+    const char* question;
+  } cases[] = {
+      {"IST-5:30", "This PC was audited at 14:45 into this folder. Audit it again?"},
+      {"<-03>3", "This PC was audited at 06:15 into this folder. Audit it again?"},
+      {"<-11>11", "This PC was audited at 22:15 into this folder. Audit it again?"},
+  };
+  for (const auto& c : cases) {
+    ScopedZone zone(c.tz);
+    EXPECT_EQ(repeatQuestion(DateTime::fromUnix(1772874902)), c.question) << c.tz;
+  }
+}
+#endif
+
 class MainWindowGuard : public testing::Test {
  protected:
   void SetUp() override {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -73,6 +74,11 @@ struct ShowFields {
   }
   void show(const std::string& name, const SecuritySettings& settings) const {
     visitFields(settings, ShowFields{out, name + "."});
+  }
+  template <class T>
+  void show(const std::string& name, const std::optional<T>& record, auto&&...) const {
+    if (!record) out << name << ": none\n";
+    if (record) visitFields(*record, ShowFields{out, name + "."});
   }
   template <class T>
   void show(const std::string& name, const T& value, auto&&...) const {

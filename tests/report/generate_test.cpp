@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "audit/changes.h"
 #include "base/sys.h"
 #include "base/zone.h"
 #include "collect/standin.h"
@@ -549,15 +550,19 @@ TEST_F(GenerateTest, RunningOutOfMemoryLeavesTheFolderAsItWasOrTheAuditWhole) {
   const Progress armed = [&](const std::string& step) {
     if (step == kCreatingReport) from = test::allocationCount();
   };
+  // In a folder that holds the same, so that looking there for an earlier audit counts too.
+  const std::string countedFolder = scratch_ / "counted";
+  test::makeFolder(countedFolder);
+  plant(countedFolder, {".html", ".json"}, "HALDEN-LT07");
   Audit counted;
   std::string path;
-  ASSERT_FALSE(Generate(counted, scratch_ / "counted", armed, path));
+  ASSERT_FALSE(Generate(counted, countedFolder, armed, path));
   const long all = test::allocationCount() - from;
   // The site overview, written last, reads the data files back and makes most of the rest; its
   // own running out is not this test's: up to the row.
   std::string overviewPath;
   const long overviewFrom = test::allocationCount();
-  ASSERT_FALSE(WriteOverview(scratch_ / "counted", counted.Customer, counted.Date, overviewPath));
+  ASSERT_FALSE(WriteOverview(countedFolder, counted.Customer, counted.Date, overviewPath));
   const long allocations = all - (test::allocationCount() - overviewFrom);
   ASSERT_GT(allocations, 100);
 
@@ -621,6 +626,36 @@ TEST_F(GenerateTest, TwoRunsAppendTwoRowsUnderOneHeader) {
   ASSERT_FALSE(AppendCSV(first, expected));
   ASSERT_FALSE(AppendCSV(second, expected));
   EXPECT_EQ(test::readFile(sys::joinPath(reports_, kSummary)), test::readFile(expected));
+}
+
+// A second audit of the PC compares itself with the first; a previous data file that cannot be
+// read takes the comparison away, never the audit.
+TEST_F(GenerateTest, ASecondAuditComparesWithTheFirstAndABrokenOneIsOnlyNoted) {
+  Audit first;
+  first.Customer = "Acme Traders";
+  const std::string firstPage = generate(first, reports_);
+  EXPECT_FALSE(first.Previous);
+  Audit second;
+  Error note;
+  std::string path;
+  ASSERT_FALSE(Generate(second, reports_, nullptr, path, nullptr, nullptr, &note));
+  EXPECT_FALSE(note) << note.text();
+  ASSERT_TRUE(second.Previous);
+  const std::string firstData = firstPage.substr(0, firstPage.size() - 5) + ".json";
+  EXPECT_EQ(sys::joinPath(reports_, second.Previous->File), firstData);
+  EXPECT_EQ(second.Previous->Date.unixSeconds(), first.Date.unixSeconds());
+  ASSERT_TRUE(second.Changes);
+  EXPECT_EQ(changeCount(*second.Changes), 0);
+  EXPECT_NE(test::readFile(path).find("CHANGES SINCE"), std::string::npos);
+
+  ASSERT_FALSE(sys::writeFile(firstData, "{\"format\": \"kestrane-audit\", \"version\": 1"));
+  sys::removeFile(path.substr(0, path.size() - 5) + ".json");
+  Audit third;
+  ASSERT_FALSE(Generate(third, reports_, nullptr, path, nullptr, nullptr, &note));
+  EXPECT_EQ(note.text(), "read " + firstData + ": not valid JSON (at byte 42)");
+  EXPECT_FALSE(third.Previous);
+  EXPECT_FALSE(third.Changes);
+  EXPECT_EQ(test::readFile(path).find("CHANGES SINCE"), std::string::npos);
 }
 
 TEST(MakeFolders, CreatesWhatIsMissingAndAcceptsWhatIsThere) {

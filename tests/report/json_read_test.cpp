@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audit/audit.h"
+#include "audit/changes.h"
 #include "base/sys.h"
 #include "collect/standin.h"
 #include "report/golden_audit.h"
@@ -22,7 +23,13 @@ TEST(ReadAudit, GivesBackWhatTheDataFileHolds) {
   hostile.W11Ready = Readiness::kUnknown;
   hostile.LastUpdateDays = -1;
   const Audit fresh;
-  const Audit* const written[] = {&laptop, &hostile, &fresh};
+  // Compared with an earlier audit in which nearly everything was otherwise.
+  Audit compared = laptop;
+  compared.Previous = PreviousAudit{"Audit - HALDEN-LT07 - 2024-01-01 0900.json", hostile.Date};
+  compared.Changes = compareAudits(hostile, laptop);
+  compared.Changes->Updated.push_back({"Tool", "Maker", "1.0", "2.0"});
+  compared.Changes->Battery = PercentChange{0, 79};
+  const Audit* const written[] = {&laptop, &hostile, &fresh, &compared};
   for (const Audit* audit : written) {
     const std::string text = jsonText(*audit);
     Audit read;

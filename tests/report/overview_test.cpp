@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "audit/changes.h"
 #include "base/sys.h"
 #include "collect/standin.h"
 #include "report/report.h"
@@ -86,6 +87,41 @@ TEST(SiteOverview, OneRowPerPc) {
   EXPECT_EQ(page.find("FRONTDESK"), std::string::npos) << "the earlier name stays out";
   EXPECT_EQ(test::countOf(page, "audited 2 times"), 1u);
   EXPECT_EQ(test::countOf(page, ">STORE</a>") + test::countOf(page, ">WORKSHOP</a>"), 2u);
+}
+
+// A PC audited again: its row counts the changes since the audit before and marks observations
+// that grew; one whose observations did not grow is not marked.
+TEST(SiteOverview, ChangesSinceThePreviousAudit) {
+  const struct {
+    const char* name;
+    std::vector<std::string> warnThen, warnNow;
+    std::string cell;  // the observations' cell and the end of the audit's cell
+  } cases[] = {
+      {"grew",
+       {"Office is NOT activated."},
+       {"Office is NOT activated.", "Disk failing."},
+       "<td class=\"bad\">2 &#9650;</td><td>10-06-2026<br><span class=\"sm\">1 change since "
+       "10-03-2026</span>"},
+      {"fewer",
+       {"Office is NOT activated.", "Disk failing."},
+       {},
+       "<td>0</td><td>10-06-2026<br><span class=\"sm\">2 changes since 10-03-2026</span>"},
+  };
+  for (const auto& c : cases) {
+    test::ScratchFolder scratch("kestrane-overview-changes");
+    test::SitePc pc = test::sitePcs().front();
+    pc.date = "20260310090000";
+    Audit then = test::siteAudit(pc);
+    then.Warn = c.warnThen;
+    pc.date = "20260610090000";
+    Audit now = test::siteAudit(pc);
+    now.Warn = c.warnNow;
+    now.Changes = compareAudits(then, now);
+    now.Previous = PreviousAudit{"Audit - then.json", then.Date};
+    ASSERT_FALSE(sys::writeFile(scratch / "Audit - A - B - 2026-06-10 0900.json", jsonText(now)));
+    const std::string page = pageOf(scratch.path(), pc.customer);
+    EXPECT_NE(page.find(c.cell), std::string::npos) << c.name << ": " << page;
+  }
 }
 
 // Every text of a data file is escaped: a customer, computer and more made of markup stay text.

@@ -48,6 +48,7 @@ inline constexpr std::string_view kPageTags[] = {
     "<td class=\"ok\">",
     "<td class=\"bad\">",
     "<td>",
+    "<td colspan=\"3\">",
     "</td>",
     "<span class=\"ok\">",
     "<span class=\"bad\">",
