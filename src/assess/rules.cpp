@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "audit/lifecycle.h"
+#include "audit/security.h"
 #include "audit/thresholds.h"
 #include "audit/values.h"
 #include "base/casemap.h"
@@ -106,6 +107,14 @@ bool failingDisk(const Audit& a) {
   return false;
 }
 
+// The security check at index I of securityChecks is an observation: the overview names the
+// same risky settings the PC's report does, judged once.
+template <size_t I>
+bool securityRisk(const Audit& a, const CivilTime&) {
+  const std::vector<SecurityCheck> checks = securityChecks(a.Security);
+  return I < checks.size() && checks[I].State == Met::kNo;
+}
+
 std::span<const Action> actions() {
   static const std::string kUpdates = "No Windows update for more than " +
                                       std::to_string(kStaleUpdateDays) +
@@ -128,6 +137,21 @@ std::span<const Action> actions() {
       {Urgency::kFix, kUpdates, fixUpdates},
       {Urgency::kFix, kSpace, fixSystemDrive},
       {Urgency::kFix, kBattery, fixBattery},
+      // In the order of securityChecks, whose index each names.
+      {Urgency::kFix, "User Account Control switched off - switch it back on", securityRisk<0>},
+      {Urgency::kFix,
+       "Remote Desktop open without network-level authentication - require it or switch Remote "
+       "Desktop off",
+       securityRisk<1>},
+      {Urgency::kFix, "Windows signs in by itself with a stored password - remove the password",
+       securityRisk<2>},
+      {Urgency::kFix, "Windows Firewall off - switch it on unless another firewall protects the PC",
+       securityRisk<3>},
+      {Urgency::kFix,
+       "Administrator for daily work with User Account Control off - use a standard account",
+       securityRisk<4>},
+      {Urgency::kFix, "Windows Update switched off - switch the service back on", securityRisk<5>},
+      {Urgency::kFix, "Guest account switched on - switch it off", securityRisk<6>},
   };
   return kActions;
 }

@@ -118,6 +118,32 @@ TEST(Actions, EachHoldsForItsFaultAlone) {
        },
        {}},
       {"worn battery", [](Audit& a) { a.BatteryHealth = kWornBatteryPercent; }, {Urgency::kFix}},
+      {"user account control off", [](Audit& a) { a.Security.UAC = Flag::kNo; }, {Urgency::kFix}},
+      {"administrator, user account control off",
+       [](Audit& a) {
+         a.Security.UAC = Flag::kNo;
+         a.Security.Admin = Flag::kYes;
+       },
+       {Urgency::kFix, Urgency::kFix}},
+      {"administrator, user account control on",
+       [](Audit& a) {
+         a.Security.UAC = Flag::kYes;
+         a.Security.Admin = Flag::kYes;
+       },
+       {}},
+      {"remote desktop without its check",
+       [](Audit& a) {
+         a.Security.RemoteDesktop = Flag::kYes;
+         a.Security.NLA = Flag::kNo;
+       },
+       {Urgency::kFix}},
+      {"one firewall profile off",
+       [](Audit& a) { a.Security.FirewallPublic = Flag::kNo; },
+       {Urgency::kFix}},
+      {"stored password", [](Audit& a) { a.Security.AutoSignIn = Flag::kYes; }, {Urgency::kFix}},
+      {"updates off", [](Audit& a) { a.Security.UpdatesOn = Flag::kNo; }, {Urgency::kFix}},
+      {"guest on", [](Audit& a) { a.Security.GuestOn = Flag::kYes; }, {Urgency::kFix}},
+      {"security settings unread", [](Audit& a) { a.Security = SecuritySettings(); }, {}},
   };
   for (const auto& c : cases) {
     Audit a = healthy();
@@ -127,6 +153,42 @@ TEST(Actions, EachHoldsForItsFaultAlone) {
       if (action.holds(a, today)) held.push_back(action.urgency);
     }
     EXPECT_EQ(held, c.urgencies) << c.what;
+  }
+}
+
+// Each risky security setting leads to its own line: the overview's lines follow the report's
+// checks by their place in the list.
+TEST(Actions, EachRiskySecuritySettingItsOwnLine) {
+  const CivilTime today{2026, 12, 17};
+  const struct {
+    void (*fault)(SecuritySettings&);
+    const char* line;
+  } cases[] = {
+      {[](SecuritySettings& s) { s.UAC = Flag::kNo; }, "User Account Control switched off"},
+      {[](SecuritySettings& s) {
+         s.RemoteDesktop = Flag::kYes;
+         s.NLA = Flag::kNo;
+       },
+       "Remote Desktop open"},
+      {[](SecuritySettings& s) { s.AutoSignIn = Flag::kYes; }, "stored password"},
+      {[](SecuritySettings& s) { s.FirewallDomain = Flag::kNo; }, "Windows Firewall off"},
+      {[](SecuritySettings& s) { s.UpdatesOn = Flag::kNo; }, "Windows Update switched off"},
+      {[](SecuritySettings& s) { s.GuestOn = Flag::kYes; }, "Guest account"},
+  };
+  for (const auto& c : cases) {
+    Audit a;
+    c.fault(a.Security);
+    std::vector<std::string> held;
+    for (const Action& action : actions()) {
+      if (action.urgency == Urgency::kFix && action.holds(a, today) &&
+          action.text.find("ntivirus") == std::string_view::npos &&
+          action.text.find("activated") == std::string_view::npos &&
+          action.text.find("update for") == std::string_view::npos) {
+        held.emplace_back(action.text);
+      }
+    }
+    ASSERT_EQ(held.size(), 1u) << c.line;
+    EXPECT_NE(held.front().find(c.line), std::string::npos) << held.front();
   }
 }
 
