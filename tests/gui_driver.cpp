@@ -16,6 +16,9 @@
 //
 //   wait-window SECS        until the main window is visible
 //   wait-gone SECS          until the main window no longer exists
+//   wait-letterhead SECS    until the letterhead dialog is visible; the controls named "lh-..."
+//                           are its own
+//   wait-no-letterhead SECS until the letterhead dialog is closed
 //   text CTL                prints "text CTL: TEXT"
 //   set CTL TEXT            replaces a control's text (WM_SETTEXT)
 //   click CTL [COUNT]       posts BM_CLICK to a button, COUNT times back to back
@@ -57,6 +60,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,16 +146,28 @@ HWND requireMain() {
 
 std::wstring wide(std::string_view ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
+// The letterhead dialog, when it is open.
+HWND letterheadDialog() { return FindWindowW(L"KestraneLetterhead", L"Letterhead"); }
+
+// Every named control: the main window's, then the letterhead dialog's.
+std::vector<kestrane::ctl::Named> allNames() {
+  std::vector<kestrane::ctl::Named> names(std::begin(kestrane::ctl::kNames),
+                                          std::end(kestrane::ctl::kNames));
+  names.insert(names.end(), std::begin(kestrane::ctl::kLetterheadNames),
+               std::end(kestrane::ctl::kLetterheadNames));
+  return names;
+}
+
 // A control's id from its name in app/control_ids.h or its number.
 int controlId(const std::wstring& text) {
-  for (const kestrane::ctl::Named& named : kestrane::ctl::kNames) {
+  for (const kestrane::ctl::Named& named : allNames()) {
     if (text == wide(named.name)) return named.id;
   }
   if (!text.empty() && text.find_first_not_of(L"0123456789") == std::wstring::npos) {
     return number(text);
   }
   std::wstring names;
-  for (const kestrane::ctl::Named& named : kestrane::ctl::kNames) {
+  for (const kestrane::ctl::Named& named : allNames()) {
     names += (names.empty() ? L"" : L", ") + wide(named.name);
   }
   fail(L"no control is called '" + text + L"' (" + names + L", or a number)");
@@ -159,14 +175,16 @@ int controlId(const std::wstring& text) {
 
 // The control's name for output labels; its number when it has none.
 std::wstring controlName(int id) {
-  for (const kestrane::ctl::Named& named : kestrane::ctl::kNames) {
+  for (const kestrane::ctl::Named& named : allNames()) {
     if (named.id == id) return wide(named.name);
   }
   return std::to_wstring(id);
 }
 
+// A control of the main window, or else of the letterhead dialog.
 HWND control(int id) {
   HWND ctl = GetDlgItem(requireMain(), id);
+  if (ctl == nullptr && letterheadDialog() != nullptr) ctl = GetDlgItem(letterheadDialog(), id);
   if (ctl == nullptr) fail(L"no control with id " + std::to_wstring(id));
   return ctl;
 }
@@ -434,6 +452,15 @@ void step(const std::vector<std::wstring>& args) {
         })) {
       fail(L"the Kestrane window did not open within " + arg(1) + L" s");
     }
+  } else if (name == L"wait-letterhead" || name == L"wait-no-letterhead") {
+    const bool open = name == L"wait-letterhead";
+    if (!waitFor(seconds(1), [open] {
+          HWND dialog = letterheadDialog();
+          return open == (dialog != nullptr && IsWindowVisible(dialog));
+        })) {
+      fail(open ? L"the letterhead dialog did not open within " + arg(1) + L" s"
+                : L"the letterhead dialog is still open after " + arg(1) + L" s");
+    }
   } else if (name == L"wait-gone") {
     if (!waitFor(seconds(1), [] { return mainWindow() == nullptr; })) {
       fail(L"the Kestrane window is still open after " + arg(1) + L" s");
@@ -551,7 +578,9 @@ void step(const std::vector<std::wstring>& args) {
     HWND box = openBox();
     if (focus == main) {
       where = L"window";
-    } else if (focus != nullptr && GetAncestor(focus, GA_PARENT) == main) {
+    } else if (focus != nullptr && (GetAncestor(focus, GA_PARENT) == main ||
+                                    (letterheadDialog() != nullptr &&
+                                     GetAncestor(focus, GA_PARENT) == letterheadDialog()))) {
       where = controlName(GetDlgCtrlID(focus));
     } else if (focus != nullptr && box != nullptr && (focus == box || IsChild(box, focus))) {
       where = L"box";

@@ -1,7 +1,8 @@
 // Writes the report page of the recorded laptop to standard output, byte for byte: the page that
 // tests/data/collector-output.html holds, for tools outside the program (the browser check) and
 // for making that file again after a deliberate change of the page. With --data, the audit's
-// data file instead, which tests/data/collector-output.json holds.
+// data file instead, which tests/data/collector-output.json holds; with --letterhead, the page on
+// the test letterhead with its logo, which tests/data/collector-output-letterhead.html holds.
 //   print_page tests/data/collector-output.txt >page.html
 //   print_page --data tests/data/collector-output.txt >tests/data/collector-output.json
 #include <cstdio>
@@ -11,11 +12,14 @@
 
 #include "report/golden_audit.h"
 #include "report/report.h"
+#include "report/test_logo.h"
 
 int main(int argc, char** argv) {
-  const bool data = argc == 3 && std::string(argv[1]) == "--data";
-  if (argc != 2 && !data) {
-    std::fprintf(stderr, "usage: print_page [--data] COLLECTOR-OUTPUT\n");
+  const std::string option = argc == 3 ? argv[1] : "";
+  const bool data = option == "--data";
+  const bool letterhead = option == "--letterhead";
+  if (argc != 2 && !data && !letterhead) {
+    std::fprintf(stderr, "usage: print_page [--data | --letterhead] COLLECTOR-OUTPUT\n");
     return 2;
   }
   const char* file = argv[argc - 1];
@@ -27,7 +31,9 @@ int main(int argc, char** argv) {
   const std::string output{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 
   const kestrane::Audit audit = kestrane::test::goldenAudit(output);
-  const std::string page = data ? jsonText(audit) : HTML(audit);
+  const std::string page = data         ? jsonText(audit)
+                           : letterhead ? HTML(audit, kestrane::test::goldenLetterhead())
+                                        : HTML(audit);
   if (std::fwrite(page.data(), 1, page.size(), stdout) != page.size()) return 1;
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/control_ids.h"
+#include "app/letterhead_dialog_win.h"
 #include "app/messages.h"
 #include "base/maker.h"
 #include "base/sys.h"
@@ -52,7 +53,7 @@ constexpr Row kRows[] = {
 // Runs one audit on a thread of its own. It never touches a control: progress and the outcome
 // go to the user-interface thread as queued closures, in order, so every progress text shows
 // before the result. The audit is the worker's until the closure that hands it to done runs.
-void worker(App* app, std::shared_ptr<Audit> audit, std::string folder) {
+void worker(App* app, std::shared_ptr<Audit> audit, std::string folder, Letterhead letterhead) {
   std::string path;
   Error summaryError;
   const Error error = runGuarded(
@@ -61,7 +62,7 @@ void worker(App* app, std::shared_ptr<Audit> audit, std::string folder) {
           if (step == kCreatingReport) app->beginSaving();
           win::UI([app, text = "Reading: " + step + "..."] { win::setText(app->status, text); });
         };
-        return Generate(*audit, folder, progress, path, &summaryError);
+        return Generate(*audit, folder, progress, path, &summaryError, letterhead);
       },
       errorLogPaths(folder));
   // A path left behind by a fault after the report was written is no success.
@@ -111,6 +112,8 @@ void App::create() {
   setFont(btnGen, bold);
   w->Ctl(ctl::kOpen, "BUTTON", "&Open Reports Folder", WS_TABSTOP, 0, 398, 320, 150, 36);
   w->Ctl(ctl::kAbout, "BUTTON", "A&bout", WS_TABSTOP, 0, 190, 366, 90, 28);
+  // "L" is the location's access key.
+  w->Ctl(ctl::kLetterhead, "BUTTON", "Le&tterhead...", WS_TABSTOP, 0, 288, 366, 110, 28);
   w->Ctl(ctl::kExit, "BUTTON", "E&xit", WS_TABSTOP, 0, 528, 366, 82, 28);
   // SS_NOPREFIX: the status line shows report names, and a customer such as "Smith & Sons"
   // would otherwise lose its ampersand to a keyboard-shortcut underline. SS_ENDELLIPSIS: a text
@@ -152,6 +155,9 @@ void App::create() {
       }
     } else if (id == ctl::kAbout) {
       win::msgBox(w->Hwnd, aboutText(), "About " KESTRANE_PRODUCT, MB_OK | MB_ICONINFORMATION);
+    } else if (id == ctl::kLetterhead) {
+      openLetterheadDialog(w->Hwnd, cfg, sys::exeFolder(),
+                           [this](const std::string& text) { win::setText(status, text); });
     } else if (id == ctl::kExit) {
       // Posted rather than destroyed here, so that the close guard decides.
       PostMessageW(w->Hwnd, WM_CLOSE, 0, 0);
@@ -196,10 +202,16 @@ void App::start() {
     reports = defaultFolder();
     win::setText(folder, reports);
   }
-  cfg = Cfg{reports, audit->Customer, audit->Location, audit->Auditor};
+  cfg.Folder = reports;
+  cfg.Customer = audit->Customer;
+  cfg.Location = audit->Location;
+  cfg.Auditor = audit->Auditor;
   // Remembering the values is a convenience; an audit must not fail for it, but the technician
   // hears of it when the audit ends.
   settingsError = cfg.saveFor(sys::exeFolder());
+  // Read now, so that a logo changed during the audit does not reach it half-way; a logo left
+  // out is said at the end, with the outcome.
+  Letterhead letterhead = letterheadOf(cfg, logoError);
 
   win::setText(btnGen, "Working...");
   setFormEnabled(false);
@@ -208,7 +220,7 @@ void App::start() {
   try {
     // Detached: closing the window during the collection abandons the audit, and the process
     // ends without waiting for it (a close while saving waits in the close guard's way).
-    std::thread(worker, this, audit, reports).detach();
+    std::thread(worker, this, audit, reports, std::move(letterhead)).detach();
   } catch (const std::exception& e) {
     done("", *audit, Error(std::string("unexpected error: ") + e.what()), Error());
   }
@@ -232,13 +244,15 @@ void App::done(const std::string& path, const Audit& audit, const Error& error,
   win::setText(btnGen, kGenerate);
   setFormEnabled(true);
   if (error) {
-    win::setText(status, withSettingsNote("Error: " + error.text(), settingsError));
+    win::setText(status, withNote(withSettingsNote("Error: " + error.text(), settingsError),
+                                  logoError.text()));
     win::msgBox(w->Hwnd, "Could not create the audit report:\n" + error.text(), kCaption,
                 MB_OK | MB_ICONERROR);
     return;
   }
-  win::setText(status,
-               withSettingsNote(savedStatus(path, audit.Warn.size(), summaryError), settingsError));
+  win::setText(status, withNote(withSettingsNote(savedStatus(path, audit.Warn.size(), summaryError),
+                                                 settingsError),
+                                logoError.text()));
   win::shellOpen(path);
   win::msgBox(w->Hwnd, successMessage(audit.Computer, sys::parentFolder(path), summaryError),
               kCaption, MB_OK | (summaryError ? MB_ICONWARNING : MB_ICONINFORMATION));

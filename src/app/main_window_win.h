@@ -47,6 +47,8 @@ struct App {
   Cfg cfg;
   // Why the settings could not be saved at the start of the running or last audit, if so.
   Error settingsError;
+  // Why the running or last audit's report was made without the letterhead's logo, if so.
+  Error logoError;
   // Where the keyboard focus was when the running audit started; it goes back there at the end.
   HWND focusBefore = nullptr;
 

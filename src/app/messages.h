@@ -30,6 +30,14 @@ std::string savedStatus(std::string_view reportPath, size_t observations,
 std::string successMessage(std::string_view computer, std::string_view folder,
                            const Error& summaryError);
 
+// What the letterhead dialog says of the logo file at path: "No logo" for none, the file's name
+// when it can be used, else why it is left out (readLogo's error). Reads the file.
+std::string logoStatus(const std::string& path);
+
+// status with a note after it in brackets, two blanks between: "<status>  (<note>)"; status
+// alone when note is empty.
+std::string withNote(std::string status, std::string_view note);
+
 // The crash log's one line: local date and time with the fraction of a second, the zone offset
 // and name, " unexpected error: " and the fault.
 std::string crashLine(DateTime when, std::string_view fault);

@@ -82,7 +82,7 @@ Error savePair(const std::string& stem, std::string_view page, std::string_view 
 }  // namespace
 
 Error Generate(Audit& audit, const std::string& folder, const Progress& progress,
-               std::string& reportPath, Error* summaryError) {
+               std::string& reportPath, Error* summaryError, const Letterhead& letterhead) {
   reportPath.clear();
   if (summaryError) *summaryError = Error();
 
@@ -114,7 +114,7 @@ Error Generate(Audit& audit, const std::string& folder, const Progress& progress
     const std::string stem =
         sys::joinPath(folder, "Audit - " + name + " - " + datePart(audit.Date));
     doing = "making the page";
-    const std::string page = HTML(audit);
+    const std::string page = HTML(audit, letterhead);
     doing = "making the data file";
     const std::string data = jsonText(audit);
     doing = "saving the report";

@@ -1,8 +1,6 @@
-#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +10,7 @@
 #include "audit/values.h"
 #include "base/maker.h"
 #include "base/text.h"
+#include "report/escape.h"
 #include "report/report.h"
 
 namespace kestrane {
@@ -26,7 +25,8 @@ constexpr std::string_view kStyle =
     ".hd{display:flex;justify-content:space-between;align-items:flex-end;"
     "border-bottom:3px solid #0b4f8a;padding-bottom:10px;margin-bottom:14px}\n"
     ".co{font-size:24px;font-weight:800;color:#0b4f8a}.sm{font-size:11.5px;color:#555}"
-    ".r{text-align:right}.t{font-size:18px;font-weight:800;letter-spacing:1px}\n"
+    ".r{text-align:right}.t{font-size:18px;font-weight:800;letter-spacing:1px}"
+    ".lh{display:flex;align-items:center;gap:14px}.lg{max-height:72px;max-width:220px}\n"
     "h2{font-size:13px;background:#0b4f8a;color:#fff;padding:5px 9px;margin:18px 0 0;"
     "letter-spacing:.5px;-webkit-print-color-adjust:exact;print-color-adjust:exact}\n"
     "table{width:100%;border-collapse:collapse}"
@@ -45,7 +45,9 @@ constexpr std::string_view kStyle =
     "font-size:12px}\n"
     ".ft{text-align:center;font-size:11px;color:#777;margin-top:16px}\n"
     "@media print{body{background:#fff}.s{border:0;margin:0;padding:0;max-width:none}"
-    ".np{display:none}h2{break-after:avoid}tr{break-inside:avoid}}";
+    ".np{display:none}h2{break-after:avoid}tr{break-inside:avoid}"
+    "thead{display:table-header-group;break-after:avoid}tbody tr:first-child{break-before:avoid}"
+    "body:has(#pp:not(:checked)) .sw,body:has(#pp:not(:checked)) h2:has(+.sw){display:none}}";
 
 // Room enough for most pages at once: the fixed markup is some 5 KB, the single values a few KB
 // more, and each list row rarely over 160 bytes.
@@ -62,31 +64,8 @@ class Page {
     return *this;
   }
 
-  // Escapes in one pass, copying the runs between the five special characters whole. Eight
-  // bytes at a time are looked at, and passed over up to the first special one among them.
   Page& text(std::string_view value) {
-    size_t run = 0;
-    for (size_t i = 0; i < value.size();) {
-      if (value.size() - i >= 8) {
-        uint64_t word;
-        std::memcpy(&word, value.data() + i, sizeof word);
-        const uint64_t found = specialBytes(word);
-        if (found == 0) {
-          i += 8;
-          continue;
-        }
-        // Little-endian: the lowest set bit marks the first special byte in memory.
-        i += static_cast<size_t>(std::countr_zero(found)) / 8;
-      }
-      const std::string_view entity = entityFor(value[i]);
-      if (!entity.empty()) {
-        out_.append(value, run, i - run);
-        out_ += entity;
-        run = i + 1;
-      }
-      ++i;
-    }
-    out_.append(value, run);
+    appendEscaped(out_, value);
     return *this;
   }
 
@@ -133,58 +112,19 @@ class Page {
   std::string take() { return std::move(out_); }
 
  private:
-  static_assert(std::endian::native == std::endian::little);
-
-  // Non-zero when a byte of word is one that entityFor escapes, and then its lowest set bit is
-  // the high bit of the first such byte. A byte equal to c leaves a zero byte after the XOR;
-  // (x - 0x01..) & ~x & 0x80.. marks zero bytes exactly up to the first one (the borrow only
-  // spoils the bytes above it).
-  static uint64_t specialBytes(uint64_t word) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHigh = 0x8080808080808080ull;
-    const auto has = [word](unsigned char c) {
-      const uint64_t x = word ^ (kOnes * c);
-      return (x - kOnes) & ~x & kHigh;
-    };
-    return has('&') | has('\'') | has('<') | has('>') | has('"');
-  }
-
-  static std::string_view entityFor(char c) {
-    switch (c) {
-      case '&':
-        return "&amp;";
-      case '\'':
-        return "&#39;";
-      case '<':
-        return "&lt;";
-      case '>':
-        return "&gt;";
-      case '"':
-        return "&#34;";
-      default:
-        return {};
-    }
-  }
-
   std::string out_;
 };
 
-void header(Page& page, const Audit& a) {
+void header(Page& page, const Audit& a, const Letterhead& letterhead) {
   page.raw("<!doctype html><html><head><meta charset=\"utf-8\"><title>")
-      .text(KESTRANE_PRODUCT " - ")
+      .text(letterhead.company.empty() ? std::string_view(KESTRANE_PRODUCT) : letterhead.company)
+      .text(" - ")
       .text(a.Computer)
       .raw("</title><style>")
       .raw(kStyle)
+      .raw(accentStyle(letterhead))
       .raw("</style></head><body><div class=\"s\">");
-  // The maker details are fixed text, escaped all the same so that an edit of them cannot
-  // break the markup.
-  page.raw("<div class=\"hd\"><div><div class=\"co\">")
-      .text(KESTRANE_MAKER)
-      .raw("</div><div class=\"sm\">")
-      .text(KESTRANE_MAKER_ADDRESS)
-      .raw("<br>")
-      .text(KESTRANE_MAKER_PHONE " | " KESTRANE_MAKER_EMAIL " | " KESTRANE_MAKER_WEB)
-      .raw("</div></div>");
+  page.raw("<div class=\"hd\">").raw(letterheadHeading(letterhead));
   page.raw("<div class=\"r\"><div class=\"t\">COMPUTER AUDIT REPORT</div><div class=\"sm\">Date: ")
       .text(fdate(a.Date, true))
       .raw("<br>Computer: <b>")
@@ -256,9 +196,9 @@ void readinessTable(Page& page, const Audit& a) {
       verdict = "Unknown - could not be fully checked";
       break;
   }
-  page.raw("<table><tr><th colspan=\"3\">Windows 11 readiness: ")
+  page.raw("<table><thead><tr><th colspan=\"3\">Windows 11 readiness: ")
       .text(verdict)
-      .raw("</th></tr><tr><th>Requirement</th><th>This PC</th><th>Met</th></tr>");
+      .raw("</th></tr><tr><th>Requirement</th><th>This PC</th><th>Met</th></tr></thead>");
   for (const Requirement& r : a.W11Checks) {
     page.raw("<tr>").cell(r.Name).cell(r.Have);
     if (r.State == Met::kYes) page.raw("<td class=\"ok\">&#10004;</td>");
@@ -313,8 +253,8 @@ void officeTables(Page& page, const Audit& a) {
   page.raw("</table>");
   if (!a.OfficeLics.empty()) {
     page.raw(
-        "<table><tr><th>Office licence</th><th>Status</th><th>Type</th><th>Key (last 5)*</th>"
-        "</tr>");
+        "<table><thead><tr><th>Office licence</th><th>Status</th><th>Type</th>"
+        "<th>Key (last 5)*</th></tr></thead>");
     for (const auto& lic : a.OfficeLics) {
       page.raw("<tr>")
           .cell(lic.Name)
@@ -349,8 +289,8 @@ void processorAndMemory(Page& page, const Audit& a) {
   page.labelRow("Max supported RAM", a.RAMMax).raw("</table>");
   if (a.RAM.empty()) return;
   page.raw(
-      "<table><tr><th>Slot</th><th>Size</th><th>Type</th><th>Speed</th><th>Maker</th>"
-      "<th>Part number</th></tr>");
+      "<table><thead><tr><th>Slot</th><th>Size</th><th>Type</th><th>Speed</th><th>Maker</th>"
+      "<th>Part number</th></tr></thead>");
   for (const auto& r : a.RAM) {
     page.raw("<tr>")
         .cell(r.Slot)
@@ -366,8 +306,8 @@ void processorAndMemory(Page& page, const Audit& a) {
 
 void storage(Page& page, const Audit& a) {
   page.raw(
-      "<h2>STORAGE (HARD DISK / SSD)</h2><table><tr><th>Disk</th><th>Type</th><th>Size</th>"
-      "<th>Interface</th><th>Health</th><th>Serial</th></tr>");
+      "<h2>STORAGE (HARD DISK / SSD)</h2><table><thead><tr><th>Disk</th><th>Type</th>"
+      "<th>Size</th><th>Interface</th><th>Health</th><th>Serial</th></tr></thead>");
   for (const auto& d : a.Disks) {
     page.raw("<tr>")
         .cell(d.Name)
@@ -381,8 +321,8 @@ void storage(Page& page, const Audit& a) {
         .raw("</tr>");
   }
   page.raw(
-      "</table><table><tr><th>Drive</th><th>Label</th><th>File system</th><th>Size</th>"
-      "<th>Free</th><th>Free %</th></tr>");
+      "</table><table><thead><tr><th>Drive</th><th>Label</th><th>File system</th><th>Size</th>"
+      "<th>Free</th><th>Free %</th></tr></thead>");
   for (const auto& v : a.Volumes) {
     const double p = freePercent(v);
     page.raw("<tr>")
@@ -440,8 +380,8 @@ void softwareTable(Page& page, const Audit& a) {
   page.raw("<h2>INSTALLED SOFTWARE (")
       .number(static_cast<int>(a.Software.size()))
       .raw(
-          ")</h2><table class=\"sw\"><tr><th>#</th><th>Name</th><th>Version</th>"
-          "<th>Publisher</th><th>Installed</th></tr>");
+          ")</h2><table class=\"sw\"><thead><tr><th>#</th><th>Name</th><th>Version</th>"
+          "<th>Publisher</th><th>Installed</th></tr></thead>");
   int number = 0;
   for (const auto& s : a.Software) {
     page.raw("<tr><td>")
@@ -456,25 +396,31 @@ void softwareTable(Page& page, const Audit& a) {
   page.raw("</table>");
 }
 
-void closing(Page& page, const Audit& a) {
-  page.raw("<div class=\"sg\"><div>Audited by: ")
-      .text(a.Auditor)
-      .raw("<br>")
-      .text(KESTRANE_MAKER)
-      .raw("</div><div>Customer signature &amp; stamp</div></div>");
+void closing(Page& page, const Audit& a, const Letterhead& letterhead) {
+  page.raw("<div class=\"sg\"><div>Audited by: ").text(a.Auditor);
+  if (const std::string_view by = issuer(letterhead); !by.empty()) page.raw("<br>").text(by);
+  page.raw("</div><div>Customer signature &amp; stamp</div></div>");
+  // A page on the technician's letterhead credits the program only: the maker's telephone there
+  // would send the customer to the wrong company.
   page.raw("<div class=\"ft\">")
-      .text("Report generated by " KESTRANE_PRODUCT " v" KESTRANE_VERSION
-            " - made by " KESTRANE_MAKER ", " KESTRANE_MAKER_PHONE ", " KESTRANE_MAKER_WEB)
+      .text(letterhead.set() ? "Report generated by " KESTRANE_PRODUCT " v" KESTRANE_VERSION
+                             : "Report generated by " KESTRANE_PRODUCT " v" KESTRANE_VERSION
+                               " - made by " KESTRANE_MAKER ", " KESTRANE_MAKER_PHONE
+                               ", " KESTRANE_MAKER_WEB)
       .raw("</div>");
+  // The box only acts in print, through the style sheet: the screen always shows the programs.
   page.raw(
-      "<p class=\"np\" style=\"text-align:center\"><button onclick=\"print()\" "
+      "<p class=\"np\" style=\"text-align:center\"><label><input type=\"checkbox\" id=\"pp\" "
+      "checked> Print the list of installed programs</label> <button onclick=\"print()\" "
       "style=\"padding:9px 28px;font-size:14px\">Print / Save as PDF</button></p>");
   page.raw("</div></body></html>");
 }
 
 }  // namespace
 
-std::string HTML(const Audit& audit) {
+std::string HTML(const Audit& audit) { return HTML(audit, Letterhead()); }
+
+std::string HTML(const Audit& audit, const Letterhead& letterhead) {
   const size_t rows = audit.OfficeInstalls.size() + audit.OfficeLics.size() + audit.RAM.size() +
                       audit.Disks.size() + audit.Volumes.size() + audit.Software.size() +
                       audit.Warn.size() + audit.Good.size();
@@ -484,8 +430,9 @@ std::string HTML(const Audit& audit) {
   for (const auto& s : audit.Software) {
     programText += s.Name.size() + s.Version.size() + s.Publisher.size() + s.Installed.size();
   }
-  Page page(kFixedSize + kRowSize * rows + programText);
-  header(page, audit);
+  // The logo goes in as Base64, four bytes for three.
+  Page page(kFixedSize + kRowSize * rows + programText + letterhead.logo.size() / 3 * 4 + 4);
+  header(page, audit, letterhead);
   customerBlock(page, audit);
   summary(page, audit);
   observations(page, audit);
@@ -496,7 +443,7 @@ std::string HTML(const Audit& audit) {
   storage(page, audit);
   displayNetworkSecurity(page, audit);
   softwareTable(page, audit);
-  closing(page, audit);
+  closing(page, audit, letterhead);
   // The page declares UTF-8; a byte from anywhere that is not would show as garbage or make a
   // browser guess another encoding for the whole page.
   return validUtf8(page.take());

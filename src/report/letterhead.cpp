@@ -1,0 +1,110 @@
+#include "report/letterhead.h"
+
+#include <string>
+
+#include "base/base64.h"
+#include "base/maker.h"
+#include "base/sys.h"
+#include "report/escape.h"
+
+namespace kestrane {
+
+bool Letterhead::set() const {
+  if (!company.empty() || !imageType(logo).empty()) return true;
+  for (const std::string& line : lines) {
+    if (!line.empty()) return true;
+  }
+  return false;
+}
+
+std::string_view imageType(std::string_view bytes) {
+  // PNG's eight-byte signature; JPEG's start-of-image marker and the first marker after it.
+  if (bytes.starts_with("\x89PNG\r\n\x1a\n")) return "image/png";
+  if (bytes.starts_with("\xff\xd8\xff")) return "image/jpeg";
+  return {};
+}
+
+Error readLogo(const std::string& path, Letterhead& letterhead) {
+  letterhead.logo.clear();
+  letterhead.logoType.clear();
+  if (path.empty()) return {};
+  std::string bytes;
+  // One byte more than allowed tells a file at the limit from a larger one without reading it
+  // whole.
+  if (Error err = sys::readFile(path, bytes, kMaxLogoBytes + 1)) {
+    return Error("Logo left out: " + err.text());
+  }
+  if (bytes.size() > kMaxLogoBytes) {
+    return Error("Logo left out: " + path + " is larger than " +
+                 std::to_string(kMaxLogoBytes / 1024) + " KB");
+  }
+  const std::string_view type = imageType(bytes);
+  if (type.empty()) return Error("Logo left out: " + path + " is not a PNG or JPEG image");
+  letterhead.logo = std::move(bytes);
+  letterhead.logoType = type;
+  return {};
+}
+
+bool isColour(std::string_view text) {
+  if (text.size() != 4 && text.size() != 7) return false;
+  if (text[0] != '#') return false;
+  for (char c : text.substr(1)) {
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (!hex) return false;
+  }
+  return true;
+}
+
+std::string letterheadHeading(const Letterhead& letterhead) {
+  std::string out;
+  if (!letterhead.set()) {
+    // The maker's details are fixed text, escaped all the same so that an edit of them cannot
+    // break the markup.
+    out += "<div><div class=\"co\">";
+    appendEscaped(out, KESTRANE_MAKER);
+    out += "</div><div class=\"sm\">";
+    appendEscaped(out, KESTRANE_MAKER_ADDRESS);
+    out += "<br>";
+    appendEscaped(out, KESTRANE_MAKER_PHONE " | " KESTRANE_MAKER_EMAIL " | " KESTRANE_MAKER_WEB);
+    out += "</div></div>";
+    return out;
+  }
+  // Only the two types imageType names reach the URI: the type is written into the page.
+  const std::string_view type = imageType(letterhead.logo);
+  if (!type.empty() && type == letterhead.logoType) {
+    out += "<div class=\"lh\"><img class=\"lg\" alt=\"\" src=\"data:";
+    out += type;
+    out += ";base64,";
+    out += base64(letterhead.logo);
+    out += "\">";
+  }
+  out += "<div>";
+  if (!letterhead.company.empty()) {
+    out += "<div class=\"co\">";
+    appendEscaped(out, letterhead.company);
+    out += "</div>";
+  }
+  bool first = true;
+  for (const std::string& line : letterhead.lines) {
+    if (line.empty()) continue;
+    out += first ? "<div class=\"sm\">" : "<br>";
+    first = false;
+    appendEscaped(out, line);
+  }
+  if (!first) out += "</div>";
+  out += "</div>";
+  if (!type.empty() && type == letterhead.logoType) out += "</div>";
+  return out;
+}
+
+std::string accentStyle(const Letterhead& letterhead) {
+  if (!isColour(letterhead.accent)) return {};
+  const std::string& c = letterhead.accent;
+  return ".hd{border-bottom-color:" + c + "}.co{color:" + c + "}h2{background:" + c + "}";
+}
+
+std::string_view issuer(const Letterhead& letterhead) {
+  return letterhead.set() ? std::string_view(letterhead.company) : KESTRANE_MAKER;
+}
+
+}  // namespace kestrane
