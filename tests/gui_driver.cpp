@@ -48,6 +48,8 @@
 //                           active window when no control has it): enter, escape, alt (held
 //                           down, not released), or alt+LETTER (the access key's character)
 //   type TEXT               posts TEXT to the focus as typed characters (WM_CHAR)
+//   choose-file PATH SECS   puts PATH in the open file chooser's file name box, presses Open
+//                           and waits until the chooser is gone
 //   dump                    prints "client: W H", then per control "control CTL: ID CLASS X Y
 //                           W H STYLE EXSTYLE ENABLED TEXT" (client coordinates, styles in hex)
 //   env NAME                prints "env NAME: VALUE", the variable as this prefix sets it
@@ -592,6 +594,27 @@ void step(const std::vector<std::wstring>& args) {
     printLabelled(L"focus", where);
   } else if (name == L"key") {
     postKey(arg(1));
+  } else if (name == L"choose-file") {
+    // The file name box of the system's file chooser: a combo box (cmb13) in the Explorer
+    // style, an edit box (edt1) in the old one. Set whole, so that a name left there by an
+    // earlier choice goes, then opened as the Open button does.
+    HWND box = openBox();
+    if (box == nullptr) fail(L"choose-file: no file chooser is open");
+    HWND nameBox = GetDlgItem(box, 0x47C);
+    if (nameBox == nullptr) nameBox = GetDlgItem(box, 0x480);
+    HWND open = GetDlgItem(box, IDOK);
+    if (nameBox == nullptr || open == nullptr) {
+      fail(L"choose-file: the open box is no file chooser: " + describeBox(box));
+    }
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(arg(1).c_str()),
+                             SMTO_ABORTIFHUNG, kSendMs, &result)) {
+      fail(L"the program does not answer WM_SETTEXT");
+    }
+    PostMessageW(open, BM_CLICK, 0, 0);
+    if (!waitFor(seconds(2), [&] { return !IsWindow(box) || !IsWindowVisible(box); })) {
+      fail(L"the file chooser is still open " + arg(2) + L" s after choosing " + arg(1));
+    }
   } else if (name == L"type") {
     HWND target = focusTarget();
     if (target == nullptr) fail(L"type: the program has no focus");

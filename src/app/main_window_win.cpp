@@ -36,11 +36,13 @@ struct Row {
   ctl::Id editId;
 };
 // What an audit reads at its start: locked while it runs, so that nothing typed then is lost
-// unseen. The labels go grey with their boxes, and their access keys rest.
-constexpr ctl::Id kForm[] = {
-    ctl::kCustomerLabel, ctl::kCustomer,   ctl::kLocationLabel, ctl::kLocation,     ctl::kUserLabel,
-    ctl::kUser,          ctl::kAssetLabel, ctl::kAsset,         ctl::kAuditorLabel, ctl::kAuditor,
-    ctl::kFolderLabel,   ctl::kFolder,     ctl::kChange,        ctl::kKey};
+// unseen. The labels go grey with their boxes, and their access keys rest. The letterhead too: a
+// change made during the audit would not reach the report being made.
+constexpr ctl::Id kForm[] = {ctl::kCustomerLabel, ctl::kCustomer,    ctl::kLocationLabel,
+                             ctl::kLocation,      ctl::kUserLabel,   ctl::kUser,
+                             ctl::kAssetLabel,    ctl::kAsset,       ctl::kAuditorLabel,
+                             ctl::kAuditor,       ctl::kFolderLabel, ctl::kFolder,
+                             ctl::kChange,        ctl::kKey,         ctl::kLetterhead};
 
 constexpr Row kRows[] = {
     {"customer", "&Customer / Company", ctl::kCustomerLabel, ctl::kCustomer},

@@ -75,8 +75,8 @@ struct App {
   void done(const std::string& path, const Audit& audit, const Error& error,
             const Error& summaryError);
 
-  // Disables (on false) or enables again the form's labels, boxes, "Change...", the check box
-  // and the generate button: an audit reads the form only at its start. A focus that would be left
+  // Disables (on false) or enables again the form's labels, boxes, "Change...", the check box,
+  // "Letterhead..." and the generate button: an audit reads the form only at its start. A focus that would be left
   // on a disabled control goes to the window, and comes back where it was when the form is enabled
   // again.
   void setFormEnabled(bool on);

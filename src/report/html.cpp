@@ -25,8 +25,7 @@ constexpr std::string_view kStyle =
     ".hd{display:flex;justify-content:space-between;align-items:flex-end;"
     "border-bottom:3px solid #0b4f8a;padding-bottom:10px;margin-bottom:14px}\n"
     ".co{font-size:24px;font-weight:800;color:#0b4f8a}.sm{font-size:11.5px;color:#555}"
-    ".r{text-align:right}.t{font-size:18px;font-weight:800;letter-spacing:1px}"
-    ".lh{display:flex;align-items:center;gap:14px}.lg{max-height:72px;max-width:220px}\n"
+    ".r{text-align:right}.t{font-size:18px;font-weight:800;letter-spacing:1px}\n"
     "h2{font-size:13px;background:#0b4f8a;color:#fff;padding:5px 9px;margin:18px 0 0;"
     "letter-spacing:.5px;-webkit-print-color-adjust:exact;print-color-adjust:exact}\n"
     "table{width:100%;border-collapse:collapse}"
@@ -122,7 +121,7 @@ void header(Page& page, const Audit& a, const Letterhead& letterhead) {
       .text(a.Computer)
       .raw("</title><style>")
       .raw(kStyle)
-      .raw(accentStyle(letterhead))
+      .raw(letterheadStyle(letterhead))
       .raw("</style></head><body><div class=\"s\">");
   page.raw("<div class=\"hd\">").raw(letterheadHeading(letterhead));
   page.raw("<div class=\"r\"><div class=\"t\">COMPUTER AUDIT REPORT</div><div class=\"sm\">Date: ")

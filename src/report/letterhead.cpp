@@ -97,10 +97,16 @@ std::string letterheadHeading(const Letterhead& letterhead) {
   return out;
 }
 
-std::string accentStyle(const Letterhead& letterhead) {
-  if (!isColour(letterhead.accent)) return {};
-  const std::string& c = letterhead.accent;
-  return ".hd{border-bottom-color:" + c + "}.co{color:" + c + "}h2{background:" + c + "}";
+std::string letterheadStyle(const Letterhead& letterhead) {
+  std::string out;
+  if (letterhead.set()) {
+    out += ".lh{display:flex;align-items:center;gap:14px}.lg{max-height:72px;max-width:220px}";
+  }
+  if (isColour(letterhead.accent)) {
+    const std::string& c = letterhead.accent;
+    out += ".hd{border-bottom-color:" + c + "}.co{color:" + c + "}h2{background:" + c + "}";
+  }
+  return out;
 }
 
 std::string_view issuer(const Letterhead& letterhead) {

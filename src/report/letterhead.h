@@ -11,7 +11,7 @@ namespace kestrane {
 
 // The largest logo a page carries. A logo is embedded in every report, so each report grows by
 // a third more than its size; a company logo for a letterhead is a few tens of KB.
-inline constexpr size_t kMaxLogoBytes = 512 * 1024;
+inline constexpr size_t kMaxLogoBytes = size_t{512} * 1024;
 
 // The technician's company as every page Kestrane makes shows it, instead of the maker's
 // details. All texts are UTF-8, shown as plain text (escaped); empty ones are left out.
@@ -48,11 +48,15 @@ bool isColour(std::string_view text);
 
 // The left part of a page's heading bar: the letterhead's logo, company and lines when it is set,
 // otherwise the maker's name, address, telephone, e-mail and web address. Every text is escaped.
+// The company or maker is in an element of class "co", the lines in one of class "sm": the page's
+// own style sheet sizes them; the logo's rules come from letterheadStyle.
 std::string letterheadHeading(const Letterhead& letterhead);
 
-// Style rules to follow the page's own, giving the heading bar's rule, the company name and the
-// section headings the accent colour; empty when the accent is not a colour.
-std::string accentStyle(const Letterhead& letterhead);
+// Style rules to follow the page's own: when the letterhead is set, the logo's place beside the
+// company ("lh", "lg"); when the accent is a colour, that colour for the heading bar's rule
+// ("hd"), the company ("co") and the section headings (h2). Empty when neither applies, so a page
+// without a letterhead keeps its style sheet as it was.
+std::string letterheadStyle(const Letterhead& letterhead);
 
 // Whom the audit is signed for: the company when the letterhead is set (empty when it has
 // none), otherwise the maker.
