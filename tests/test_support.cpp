@@ -32,6 +32,14 @@ std::string readData(const std::string& name) {
   return all.str();
 }
 
+size_t countOf(std::string_view text, std::string_view part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 std::string firstDifference(const std::string& got, const std::string& golden) {
   if (got == golden) return "";
   size_t at = 0;

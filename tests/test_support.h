@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrane::test {
@@ -15,6 +17,9 @@ std::string dataPath(const std::string& name);
 
 // Whole contents of a fixture; fails the running test when it cannot be read.
 std::string readData(const std::string& name);
+
+// How many times part occurs in text, overlapping occurrences included.
+size_t countOf(std::string_view text, std::string_view part);
 
 // Empty when got and golden are the same bytes; otherwise where they first differ, with the
 // surroundings on both sides. For single-line texts too long for EXPECT_EQ's diff to be read.

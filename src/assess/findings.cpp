@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "assess/rules.h"
 #include "audit/lifecycle.h"
 #include "audit/thresholds.h"
 #include "audit/values.h"
@@ -23,7 +24,7 @@ CivilTime auditDay(DateTime date) {
 // A release that the servicing table does not know keeps the good point: no end is guessed.
 void releaseSupport(Audit& a, const std::string& name, const char* good) {
   const ServicingEnd& end = a.WinServicing;
-  if (pastServicing(auditDay(a.Date), end.lastDay)) {
+  if (windowsSupport(a, auditDay(a.Date)) == Support::kEnded) {
     // A long-term edition gets no feature updates: its way on is another release.
     const char* advice = end.longTerm ? ") - move to a supported Windows release."
                                       : ") - install the latest feature update.";
@@ -76,13 +77,17 @@ void windows11Readiness(Audit& a) {
   }
 }
 
-void activation(Audit& a) {
-  if (a.WinLicStatus == "Activated") {
-    a.Good.push_back("Windows is activated.");
-  } else if (a.WinLicStatus == "Unknown") {
-    a.Warn.push_back("Windows activation status could not be read.");
-  } else {
-    a.Warn.push_back("Windows is NOT activated (" + a.WinLicStatus + ").");
+void windowsActivation(Audit& a) {
+  switch (activation(a)) {
+    case Activation::kActivated:
+      a.Good.push_back("Windows is activated.");
+      break;
+    case Activation::kUnknown:
+      a.Warn.push_back("Windows activation status could not be read.");
+      break;
+    case Activation::kNotActivated:
+      a.Warn.push_back("Windows is NOT activated (" + a.WinLicStatus + ").");
+      break;
   }
 }
 
@@ -126,29 +131,33 @@ void solidState(Audit& a) {
 
 void driveSpace(Audit& a) {
   for (const Volume& v : a.Volumes) {
-    if (!(v.Size > 0)) continue;
-    const double percent = freePercent(v);
-    if (percent < kLowFreePercent) {
-      a.Warn.push_back("Drive " + v.Drive + " has only " + fixed(percent, 0) + "% free space (" +
-                       sizeText(v.Free) + " free) - clean up or add storage.");
+    if (lowFreeSpace(v)) {
+      a.Warn.push_back("Drive " + v.Drive + " has only " + fixed(freePercent(v), 0) +
+                       "% free space (" + sizeText(v.Free) + " free) - clean up or add storage.");
     }
   }
 }
 
-void antivirus(Audit& a) {
-  if (a.AVs.empty() && a.AVUnknown) {
-    a.Warn.push_back("Antivirus status could not be read (Windows Security Center not available).");
-  } else if (a.AVs.empty()) {
-    a.Warn.push_back("No antivirus registered in Windows Security Center.");
-  } else if (!a.AVOn.empty()) {
-    a.Good.push_back("Antivirus active: " + join(a.AVOn, ", ") + ".");
-  } else {
-    a.Warn.push_back("Antivirus is OFF or OUT OF DATE (" + join(a.AVBad, ", ") + ").");
+void antivirusState(Audit& a) {
+  switch (antivirus(a)) {
+    case Antivirus::kUnknown:
+      a.Warn.push_back(
+          "Antivirus status could not be read (Windows Security Center not available).");
+      break;
+    case Antivirus::kNone:
+      a.Warn.push_back("No antivirus registered in Windows Security Center.");
+      break;
+    case Antivirus::kOn:
+      a.Good.push_back("Antivirus active: " + join(a.AVOn, ", ") + ".");
+      break;
+    case Antivirus::kOff:
+      a.Warn.push_back("Antivirus is OFF or OUT OF DATE (" + join(a.AVBad, ", ") + ").");
+      break;
   }
 }
 
 void updates(Audit& a) {
-  if (a.LastUpdateDays > kStaleUpdateDays) {
+  if (staleUpdates(a)) {
     a.Warn.push_back("Last Windows update was installed " + std::to_string(a.LastUpdateDays) +
                      " days ago (" + a.LastUpdate + ") - run Windows Update.");
   } else if (a.LastUpdateDays >= 0) {
@@ -165,8 +174,7 @@ void office(Audit& a) {
 }
 
 void battery(Audit& a) {
-  // 0 means no battery or no capacity data, not a dead battery.
-  if (a.BatteryHealth >= 1 && a.BatteryHealth <= kWornBatteryPercent) {
+  if (wornBattery(a)) {
     a.Warn.push_back("Battery health is low (" + std::to_string(a.BatteryHealth) +
                      "%) - battery replacement recommended.");
   }
@@ -177,13 +185,13 @@ void battery(Audit& a) {
 void findings(Audit& audit) {
   windowsSupport(audit);
   windows11Readiness(audit);
-  activation(audit);
+  windowsActivation(audit);
   memory(audit);
   memorySlots(audit);
   diskHealth(audit);
   solidState(audit);
   driveSpace(audit);
-  antivirus(audit);
+  antivirusState(audit);
   updates(audit);
   office(audit);
   battery(audit);

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 #include "base/handle.h"
@@ -93,6 +94,11 @@ std::string exeFolder();
 
 // Removes the file; a failure is ignored (the callers only remove what is safe to leave behind).
 void removeFile(const std::string& path);
+
+// The names of the files in folder (not its folders, nor "." and ".."), in no particular order,
+// replacing what names held. On failure names is empty and the error reads
+// "list <folder>: <reason>".
+Error listFiles(const std::string& folder, std::vector<std::string>& names);
 
 // Whether the file system reports an entry (file, folder, anything) at path.
 bool exists(const std::string& path);

@@ -1,5 +1,6 @@
 #include "base/sys_posix.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -155,6 +156,29 @@ std::string exeFolder() {
 }
 
 void removeFile(const std::string& path) { unlink(path.c_str()); }
+
+Error listFiles(const std::string& folder, std::vector<std::string>& names) {
+  names.clear();
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return pathError("list", folder, errno);
+  errno = 0;
+  while (const dirent* entry = readdir(dir)) {
+    struct stat info;
+    const std::string name = entry->d_name;
+    // A link is taken for what it leads to, as Windows' reads would take it.
+    if (stat(joinPath(folder, name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      names.push_back(name);
+    }
+    errno = 0;
+  }
+  const int code = errno;
+  closedir(dir);
+  if (code != 0) {
+    names.clear();
+    return pathError("list", folder, code);
+  }
+  return {};
+}
 
 bool exists(const std::string& path) {
   struct stat info;

@@ -217,6 +217,30 @@ std::string exeFolder() {
 
 void removeFile(const std::string& path) { DeleteFileW(widen(path).c_str()); }
 
+Error listFiles(const std::string& folder, std::vector<std::string>& names) {
+  names.clear();
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileExW(widen(joinPath(folder, "*")).c_str(), FindExInfoBasic,
+                                         &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    // A folder with nothing in it at all (a drive's root can be one) is no failure.
+    if (code == ERROR_FILE_NOT_FOUND) return {};
+    return pathError("list", folder, code);
+  }
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      names.push_back(narrow(found.cFileName));
+  } while (FindNextFileW(search, &found));
+  const DWORD code = GetLastError();
+  FindClose(search);
+  if (code != ERROR_NO_MORE_FILES) {
+    names.clear();
+    return pathError("list", folder, code);
+  }
+  return {};
+}
+
 bool exists(const std::string& path) {
   return GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }

@@ -1,6 +1,4 @@
-#include <charconv>
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,42 +8,18 @@
 #include "audit/values.h"
 #include "base/maker.h"
 #include "base/text.h"
-#include "report/escape.h"
+#include "report/page.h"
 #include "report/report.h"
 
 namespace kestrane {
 namespace {
 
-// Thirteen lines, no LF after the last: these LFs are the only line breaks the page's own
-// markup has.
-constexpr std::string_view kStyle =
-    "body{font:13px Segoe UI,Arial,sans-serif;color:#1f2a37;margin:0;background:#f3f6fa}\n"
-    ".s{max-width:960px;margin:18px auto;background:#fff;padding:24px 28px;"
-    "border:1px solid #dde3ea;border-radius:8px}\n"
-    ".hd{display:flex;justify-content:space-between;align-items:flex-end;"
-    "border-bottom:3px solid #0b4f8a;padding-bottom:10px;margin-bottom:14px}\n"
-    ".co{font-size:24px;font-weight:800;color:#0b4f8a}.sm{font-size:11.5px;color:#555}"
-    ".r{text-align:right}.t{font-size:18px;font-weight:800;letter-spacing:1px}\n"
-    "h2{font-size:13px;background:#0b4f8a;color:#fff;padding:5px 9px;margin:18px 0 0;"
-    "letter-spacing:.5px;-webkit-print-color-adjust:exact;print-color-adjust:exact}\n"
-    "table{width:100%;border-collapse:collapse}"
-    "th,td{border:1px solid #cfd6de;padding:5px 7px;text-align:left;vertical-align:top}\n"
-    "th{background:#eef2f7;font-weight:600;-webkit-print-color-adjust:exact;"
-    "print-color-adjust:exact}.kv th{width:24%}\n"
-    ".sum{display:grid;grid-template-columns:1fr 1fr;gap:0}"
-    ".sum div{border:1px solid #cfd6de;margin:-1px 0 0 -1px;padding:6px 8px}"
-    ".sum b{display:block;font-size:11px;color:#6b7684;font-weight:600}\n"
-    ".warn li{color:#922b21;margin:3px 0}.good li{color:#196f3d;margin:3px 0}"
-    ".box{border:1px solid #cfd6de;padding:6px 14px;margin:0}\n"
-    ".ok{color:#196f3d;font-weight:600}.bad{color:#c0392b;font-weight:700}"
-    ".sw td{font-size:11.5px;padding:3px 6px}\n"
-    ".sg{display:flex;justify-content:space-between;margin:50px 0 6px}"
-    ".sg div{border-top:1px solid #333;width:40%;text-align:center;padding-top:4px;"
-    "font-size:12px}\n"
-    ".ft{text-align:center;font-size:11px;color:#777;margin-top:16px}\n"
-    "@media print{body{background:#fff}.s{border:0;margin:0;padding:0;max-width:none}"
-    ".np{display:none}h2{break-after:avoid}tr{break-inside:avoid}"
-    "thead{display:table-header-group;break-after:avoid}tbody tr:first-child{break-before:avoid}"
+// What the report page adds to the style sheet for paper: the list tables' header rows repeat on
+// every page, and a header row does not end a page, nor leave the first row of its table for the
+// next; the print bar's box, when cleared, leaves the programs and their heading off paper.
+constexpr std::string_view kPrintStyle =
+    "@media print{thead{display:table-header-group;break-after:avoid}"
+    "tbody tr:first-child{break-before:avoid}"
     "body:has(#pp:not(:checked)) .sw,body:has(#pp:not(:checked)) h2:has(+.sw){display:none}}";
 
 // Room enough for most pages at once: the fixed markup is some 5 KB, the single values a few KB
@@ -53,77 +27,17 @@ constexpr std::string_view kStyle =
 constexpr size_t kFixedSize = 8192;
 constexpr size_t kRowSize = 160;
 
-// The page under construction: fixed markup goes in unchanged, every value through the escaper.
-class Page {
- public:
-  explicit Page(size_t reserve) { out_.reserve(reserve); }
-
-  Page& raw(std::string_view markup) {
-    out_ += markup;
-    return *this;
-  }
-
-  Page& text(std::string_view value) {
-    appendEscaped(out_, value);
-    return *this;
-  }
-
-  Page& number(int value) {
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return text(std::string_view(digits, end - digits));
-  }
-
-  Page& labelRow(std::string_view label, std::string_view value) {
-    openLabelRow(label);
-    value.empty() ? raw("-") : text(value);
-    return raw("</td></tr>");
-  }
-
-  // The caller writes the value's markup in between, never empty.
-  Page& openLabelRow(std::string_view label) {
-    return raw("<tr><th>").text(label).raw("</th><td>");
-  }
-
-  Page& pairRow(std::string_view label1, std::string_view value1, std::string_view label2,
-                std::string_view value2) {
-    return raw("<tr><th>")
-        .text(label1)
-        .raw("</th><td>")
-        .text(value1)
-        .raw("</td><th>")
-        .text(label2)
-        .raw("</th><td>")
-        .text(value2)
-        .raw("</td></tr>");
-  }
-
-  Page& summaryCell(std::string_view label, std::string_view value) {
-    return raw("<div><b>").text(label).raw("</b>").text(value.empty() ? "-" : value).raw("</div>");
-  }
-
-  Page& cell(std::string_view value) { return raw("<td>").text(value).raw("</td>"); }
-
-  Page& statusCell(bool good, std::string_view value) {
-    return raw(good ? "<td class=\"ok\">" : "<td class=\"bad\">").text(value).raw("</td>");
-  }
-
-  std::string take() { return std::move(out_); }
-
- private:
-  std::string out_;
-};
-
 void header(Page& page, const Audit& a, const Letterhead& letterhead) {
   page.raw("<!doctype html><html><head><meta charset=\"utf-8\"><title>")
       .text(letterhead.company.empty() ? std::string_view(KESTRANE_PRODUCT) : letterhead.company)
       .text(" - ")
       .text(a.Computer)
       .raw("</title><style>")
-      .raw(kStyle)
+      .raw(kReportStyle)
+      .raw(kPrintStyle)
       .raw(letterheadStyle(letterhead))
       .raw("</style></head><body><div class=\"s\">");
-  page.raw("<div class=\"hd\">").raw(letterheadHeading(letterhead));
+  headingBlock(page, letterhead);
   page.raw("<div class=\"r\"><div class=\"t\">COMPUTER AUDIT REPORT</div><div class=\"sm\">Date: ")
       .text(fdate(a.Date, true))
       .raw("<br>Computer: <b>")

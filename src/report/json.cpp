@@ -332,8 +332,8 @@ std::string jsonText(const Audit& audit) {
   JsonOut out(text);
   // Keys in the order written: a reader sees the form, then the facts in the page's order.
   out.begin('{');
-  out.field("format", "kestrane-audit");
-  out.field("version", 1);
+  out.field("format", kDataFormat);
+  out.field("version", kDataVersion);
   visitFields(audit, Writer(out));
   out.end();
   text += '\n';

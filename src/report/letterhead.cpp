@@ -5,7 +5,7 @@
 #include "base/base64.h"
 #include "base/maker.h"
 #include "base/sys.h"
-#include "report/escape.h"
+#include "report/page.h"
 
 namespace kestrane {
 
@@ -56,45 +56,44 @@ bool isColour(std::string_view text) {
 }
 
 std::string letterheadHeading(const Letterhead& letterhead) {
-  std::string out;
+  // Room for the texts; the logo comes in as Base64, four bytes for three.
+  Page page(512 + letterhead.logo.size() / 3 * 4);
   if (!letterhead.set()) {
     // The maker's details are fixed text, escaped all the same so that an edit of them cannot
     // break the markup.
-    out += "<div><div class=\"co\">";
-    appendEscaped(out, KESTRANE_MAKER);
-    out += "</div><div class=\"sm\">";
-    appendEscaped(out, KESTRANE_MAKER_ADDRESS);
-    out += "<br>";
-    appendEscaped(out, KESTRANE_MAKER_PHONE " | " KESTRANE_MAKER_EMAIL " | " KESTRANE_MAKER_WEB);
-    out += "</div></div>";
-    return out;
+    page.raw("<div><div class=\"co\">")
+        .text(KESTRANE_MAKER)
+        .raw("</div><div class=\"sm\">")
+        .text(KESTRANE_MAKER_ADDRESS)
+        .raw("<br>")
+        .text(KESTRANE_MAKER_PHONE " | " KESTRANE_MAKER_EMAIL " | " KESTRANE_MAKER_WEB)
+        .raw("</div></div>");
+    return page.take();
   }
   // Only the two types imageType names reach the URI: the type is written into the page.
   const std::string_view type = imageType(letterhead.logo);
-  if (!type.empty() && type == letterhead.logoType) {
-    out += "<div class=\"lh\"><img class=\"lg\" alt=\"\" src=\"data:";
-    out += type;
-    out += ";base64,";
-    out += base64(letterhead.logo);
-    out += "\">";
+  const bool logo = !type.empty() && type == letterhead.logoType;
+  if (logo) {
+    page.raw("<div class=\"lh\"><img class=\"lg\" alt=\"\" src=\"data:")
+        .raw(type)
+        .raw(";base64,")
+        .raw(base64(letterhead.logo))
+        .raw("\">");
   }
-  out += "<div>";
+  page.raw("<div>");
   if (!letterhead.company.empty()) {
-    out += "<div class=\"co\">";
-    appendEscaped(out, letterhead.company);
-    out += "</div>";
+    page.raw("<div class=\"co\">").text(letterhead.company).raw("</div>");
   }
   bool first = true;
   for (const std::string& line : letterhead.lines) {
     if (line.empty()) continue;
-    out += first ? "<div class=\"sm\">" : "<br>";
+    page.raw(first ? "<div class=\"sm\">" : "<br>").text(line);
     first = false;
-    appendEscaped(out, line);
   }
-  if (!first) out += "</div>";
-  out += "</div>";
-  if (!type.empty() && type == letterhead.logoType) out += "</div>";
-  return out;
+  if (!first) page.raw("</div>");
+  page.raw("</div>");
+  if (logo) page.raw("</div>");
+  return page.take();
 }
 
 std::string letterheadStyle(const Letterhead& letterhead) {

@@ -126,8 +126,8 @@ TEST_F(Program, VersionRecord) {
            std::to_string(HIWORD(ls)) + "." + std::to_string(LOWORD(ls));
   };
   EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-  EXPECT_EQ(dotted(fixed->dwFileVersionMS, fixed->dwFileVersionLS), "1.1.0.0");
-  EXPECT_EQ(dotted(fixed->dwProductVersionMS, fixed->dwProductVersionLS), "1.1.0.0");
+  EXPECT_EQ(dotted(fixed->dwFileVersionMS, fixed->dwFileVersionLS), "1.2.0.0");
+  EXPECT_EQ(dotted(fixed->dwProductVersionMS, fixed->dwProductVersionLS), "1.2.0.0");
   EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
 
   ASSERT_TRUE(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", &value, &length));
@@ -149,10 +149,10 @@ TEST_F(Program, VersionRecord) {
   } cases[] = {
       {L"CompanyName", "Orvanta"},
       {L"FileDescription", "Kestrane"},
-      {L"FileVersion", "1.1"},
+      {L"FileVersion", "1.2"},
       {L"InternalName", "Kestrane"},
       {L"ProductName", "Kestrane"},
-      {L"ProductVersion", "1.1"},
+      {L"ProductVersion", "1.2"},
       {L"OriginalFilename", "Kestrane.exe"},
   };
   for (const auto& c : cases) EXPECT_EQ(text(c.name), c.want) << sys::narrow(c.name);
@@ -172,7 +172,7 @@ TEST_F(Program, Manifest) {
   ASSERT_FALSE(manifest.empty()) << "no manifest";
   const char* const pieces[] = {
       R"(name="Orvanta.Kestrane")",
-      R"(version="1.1.0.0")",
+      R"(version="1.2.0.0")",
       "<description>Kestrane</description>",
       R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")",
       R"(publicKeyToken="6595b64144ccf1df")",

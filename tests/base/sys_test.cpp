@@ -97,6 +97,24 @@ std::vector<std::string> entriesOf(const std::string& folder) {
   return names;
 }
 
+TEST(SysListFiles, FilesOnlyWithTheirNamesAsTheyAre) {
+  ScratchFolder scratch("kestrane-sys-test");
+  ASSERT_FALSE(sys::writeFile(scratch / "Audit - B\xC3\xBCro.json", "{}"));
+  ASSERT_FALSE(sys::writeFile(scratch / "notes.txt", ""));
+  ASSERT_FALSE(sys::makeFolders(scratch / "folder.json"));
+  std::vector<std::string> names{"left over"};
+  ASSERT_FALSE(sys::listFiles(scratch.path(), names));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Audit - B\xC3\xBCro.json", "notes.txt"}));
+
+  names = {"left over"};
+  const std::string missing = scratch / "missing";
+  const Error err = sys::listFiles(missing, names);
+  EXPECT_TRUE(names.empty());
+  // ENOENT natively; ERROR_PATH_NOT_FOUND (3) on Windows.
+  EXPECT_EQ(err.text(), "list " + missing + ": " + sys::errorText(test::onWindows() ? 3 : 2));
+}
+
 TEST(SysWriteFileWhole, WritesAndReplacesLeavingNothingElse) {
   ScratchFolder scratch("kestrane-sys-test");
   const std::string path = scratch / "Audit - B\xC3\xBCro.html";

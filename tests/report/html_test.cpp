@@ -9,6 +9,7 @@
 #include "audit/thresholds.h"
 #include "audit/values.h"
 #include "base/base64.h"
+#include "base/maker.h"
 #include "base/text.h"
 #include "collect/parser.h"
 #include "report/golden_audit.h"
@@ -28,14 +29,6 @@ Audit bare() {
   Audit audit;
   audit.LastUpdateDays = -1;
   return audit;
-}
-
-size_t countOf(std::string_view page, std::string_view part) {
-  size_t count = 0;
-  for (size_t at = page.find(part); at != std::string_view::npos; at = page.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
 }
 
 // The label row of a "kv" table, "<tr><th>label</th>...</tr>", or "" when the page has none.
@@ -73,7 +66,7 @@ TEST(HTML, EmptyAudit) {
   const std::string page = HTML(bare());
   EXPECT_TRUE(page.starts_with("<!doctype html><html><head><meta charset=\"utf-8\"><title>"));
   EXPECT_TRUE(page.ends_with("</div></body></html>"));
-  EXPECT_EQ(countOf(page, "\n"), 12u) << "only the style sheet's lines break";
+  EXPECT_EQ(test::countOf(page, "\n"), 12u) << "only the style sheet's lines break";
 
   const std::vector<std::string> present = {
       "<title>Kestrane - </title>",
@@ -108,12 +101,13 @@ TEST(HTML, EmptyAudit) {
       "<div class=\"sg\"><div>Audited by: <br>Orvanta</div>"
       "<div>Customer signature &amp; stamp</div></div>",
   };
-  for (const auto& part : present) EXPECT_EQ(countOf(page, part), 1u) << "missing: " << part;
+  for (const auto& part : present) EXPECT_EQ(test::countOf(page, part), 1u) << "missing: " << part;
 
   const std::vector<std::string> absent = {
       "RAM slots", "Battery", "<ul", "Office licence", "Microsoft 365", "<th>Slot</th>",
   };
-  for (const auto& part : absent) EXPECT_EQ(countOf(page, part), 0u) << "unexpected: " << part;
+  for (const auto& part : absent)
+    EXPECT_EQ(test::countOf(page, part), 0u) << "unexpected: " << part;
 }
 
 const std::vector<std::string_view> kEntities = {"&amp;", "&lt;",    "&gt;",    "&#39;",
@@ -156,14 +150,14 @@ Audit hostile() { return test::hostileAudit(std::string(kHostile)); }
 TEST(HTML, ValuesCannotAddMarkup) {
   const std::string page = HTML(hostile());
   EXPECT_EQ(strayMarkup(page), "");
-  EXPECT_EQ(countOf(page, "<script"), 0u);
-  EXPECT_EQ(countOf(page, "\n"), 12u);
+  EXPECT_EQ(test::countOf(page, "<script"), 0u);
+  EXPECT_EQ(test::countOf(page, "\n"), 12u);
   // Two in the header, one in the signature block, one between the two antivirus entries and
   // one between the two network adapters: no field's own "<br>" got through.
-  EXPECT_EQ(countOf(page, "<br>"), 5u);
-  EXPECT_GT(countOf(page,
-                    "&lt;script&gt;alert(1)&lt;/script&gt; &#34;q&#34; &#39;a&#39; &amp; "
-                    "&amp;amp; &lt;br&gt; &lt;BR&gt;"),
+  EXPECT_EQ(test::countOf(page, "<br>"), 5u);
+  EXPECT_GT(test::countOf(page,
+                          "&lt;script&gt;alert(1)&lt;/script&gt; &#34;q&#34; &#39;a&#39; &amp; "
+                          "&amp;amp; &lt;br&gt; &lt;BR&gt;"),
             40u);
 }
 
@@ -171,8 +165,8 @@ TEST(HTML, ComputerNameIsEscapedInTitleAndHeader) {
   Audit audit = bare();
   audit.Computer = "A&B <Lab>";
   const std::string page = HTML(audit);
-  EXPECT_EQ(countOf(page, "<title>Kestrane - A&amp;B &lt;Lab&gt;</title>"), 1u);
-  EXPECT_EQ(countOf(page, "Computer: <b>A&amp;B &lt;Lab&gt;</b>"), 1u);
+  EXPECT_EQ(test::countOf(page, "<title>Kestrane - A&amp;B &lt;Lab&gt;</title>"), 1u);
+  EXPECT_EQ(test::countOf(page, "Computer: <b>A&amp;B &lt;Lab&gt;</b>"), 1u);
 }
 
 TEST(HTML, NetworkShowsOneLinePerAdapterFromItsFields) {
@@ -220,8 +214,8 @@ TEST(HTML, LicenceStatusClass) {
                                                  std::string(c.cls) + "\">" + c.status +
                                                  "</span></td></tr>")
         << "Windows status '" << c.status << "'";
-    EXPECT_EQ(countOf(page, "<tr><td>Office 21</td><td class=\"" + std::string(c.cls) + "\">" +
-                                c.status + "</td><td>Retail</td><td>7RQ4M</td></tr>"),
+    EXPECT_EQ(test::countOf(page, "<tr><td>Office 21</td><td class=\"" + std::string(c.cls) +
+                                      "\">" + c.status + "</td><td>Retail</td><td>7RQ4M</td></tr>"),
               1u)
         << "Office status '" << c.status << "'";
   }
@@ -261,26 +255,27 @@ TEST(HTML, MemoryRowsAndModuleTable) {
                {"DIMM B", "8.0 GB", "DDR4", "", "", ""}};
   const std::string page = HTML(audit);
   EXPECT_EQ(rowOf(page, "RAM slots"), "<tr><th>RAM slots</th><td>2 of 4 used</td></tr>");
-  EXPECT_EQ(countOf(page,
+  EXPECT_EQ(
+      test::countOf(page,
                     "<table><thead><tr><th>Slot</th><th>Size</th><th>Type</th><th>Speed</th>"
                     "<th>Maker</th><th>Part number</th></tr></thead>"
                     "<tr><td>DIMM A</td><td>8.0 GB</td><td></td><td>3200 MHz</td>"
                     "<td>Keldmar</td><td>KM8</td></tr>"
                     "<tr><td>DIMM B</td><td>8.0 GB</td><td>DDR4</td><td></td><td></td><td></td>"
                     "</tr></table><h2>STORAGE"),
-            1u);
+      1u);
 }
 
 TEST(HTML, Disks) {
   Audit audit = bare();
   audit.Disks = {{"Orvane NV3", "SSD (NVMe)", "512 GB", "NVMe", "Healthy", "0025", false, true},
                  {"Old", "HDD", "1 TB", "", "Failing", "", true, false}};
-  EXPECT_EQ(countOf(HTML(audit),
-                    "<th>Serial</th></tr></thead>"
-                    "<tr><td>Orvane NV3</td><td><b>SSD (NVMe)</b></td><td>512 GB</td>"
-                    "<td>NVMe</td><td class=\"ok\">Healthy</td><td>0025</td></tr>"
-                    "<tr><td>Old</td><td><b>HDD</b></td><td>1 TB</td><td></td>"
-                    "<td class=\"bad\">Failing</td><td></td></tr></table>"),
+  EXPECT_EQ(test::countOf(HTML(audit),
+                          "<th>Serial</th></tr></thead>"
+                          "<tr><td>Orvane NV3</td><td><b>SSD (NVMe)</b></td><td>512 GB</td>"
+                          "<td>NVMe</td><td class=\"ok\">Healthy</td><td>0025</td></tr>"
+                          "<tr><td>Old</td><td><b>HDD</b></td><td>1 TB</td><td></td>"
+                          "<td class=\"bad\">Failing</td><td></td></tr></table>"),
             1u);
 }
 
@@ -304,8 +299,8 @@ TEST(HTML, DriveFreeShare) {
   for (const auto& c : cases) {
     Audit audit = bare();
     audit.Volumes = {{"C:", "Windows", "NTFS", c.size, c.free}};
-    EXPECT_EQ(countOf(HTML(audit), "<tr><td>C:</td><td>Windows</td><td>NTFS</td>" +
-                                       std::string(c.cells) + "</tr></table>"),
+    EXPECT_EQ(test::countOf(HTML(audit), "<tr><td>C:</td><td>Windows</td><td>NTFS</td>" +
+                                             std::string(c.cells) + "</tr></table>"),
               1u)
         << "size " << c.size << ", free " << c.free;
   }
@@ -352,7 +347,7 @@ TEST(HTML, AntivirusThatCouldNotBeReadIsUnknownNotAbsent) {
     const Audit audit =
         test::goldenAudit(recording.substr(0, from) + c.avLines + recording.substr(to));
     const std::string page = HTML(audit);
-    EXPECT_EQ(countOf(page, "<div><b>Antivirus</b>" + std::string(c.text) + "</div>"), 1u);
+    EXPECT_EQ(test::countOf(page, "<div><b>Antivirus</b>" + std::string(c.text) + "</div>"), 1u);
     EXPECT_EQ(rowOf(page, "Antivirus"), c.row);
     EXPECT_EQ(CSVRow(audit).at(18), c.text);
     size_t antivirusWarnings = 0;
@@ -363,7 +358,7 @@ TEST(HTML, AntivirusThatCouldNotBeReadIsUnknownNotAbsent) {
       }
     }
     EXPECT_EQ(antivirusWarnings, 1u);
-    EXPECT_EQ(countOf(page, c.warning), 1u);
+    EXPECT_EQ(test::countOf(page, c.warning), 1u);
   }
 }
 
@@ -428,9 +423,9 @@ TEST(HTML, SummaryTrimsTheJoinedTexts) {
   Audit audit = bare();
   audit.Model = "Lumen 14";
   audit.OSName = "Windows 10 Pro";
-  EXPECT_EQ(countOf(HTML(audit),
-                    "<div><b>Computer</b>Lumen 14</div>"
-                    "<div><b>Windows</b>Windows 10 Pro</div>"),
+  EXPECT_EQ(test::countOf(HTML(audit),
+                          "<div><b>Computer</b>Lumen 14</div>"
+                          "<div><b>Windows</b>Windows 10 Pro</div>"),
             1u);
 }
 
@@ -443,7 +438,7 @@ TEST(HTML, BatteryRowOnlyWithABattery) {
 
 TEST(HTML, Windows11Readiness) {
   Audit none;
-  EXPECT_EQ(countOf(HTML(none), "Windows 11 readiness"), 0u) << "no verdict, no table";
+  EXPECT_EQ(test::countOf(HTML(none), "Windows 11 readiness"), 0u) << "no verdict, no table";
 
   Audit a;
   a.W11Ready = Readiness::kUnknown;
@@ -462,7 +457,8 @@ TEST(HTML, Windows11Readiness) {
   EXPECT_TRUE(section.ends_with(table)) << section;
 
   a.W11Ready = Readiness::kReady;
-  EXPECT_EQ(countOf(HTML(a), "Windows 11 readiness: Ready - meets the minimum requirements"), 1u);
+  EXPECT_EQ(test::countOf(HTML(a), "Windows 11 readiness: Ready - meets the minimum requirements"),
+            1u);
 }
 
 TEST(HTML, SoftwareIsNumberedInListOrder) {
@@ -499,7 +495,8 @@ TEST(HTML, LetterheadTakesTheMakersPlaces) {
       {"none: the maker's details as before",
        {},
        {"<title>Kestrane - PC1</title>", "<div class=\"hd\"><div><div class=\"co\">Orvanta</div>",
-        "<br>Orvanta</div>", "Report generated by Kestrane v1.1 - made by Orvanta, "},
+        "<br>Orvanta</div>",
+        "Report generated by Kestrane v" KESTRANE_VERSION " - made by Orvanta, "},
        {"<img", "<div class=\"lh\">"}},
       {"company and lines",
        {"Fen & Co", {"1 Road", "", "tel 1"}, "", "", ""},
@@ -507,7 +504,7 @@ TEST(HTML, LetterheadTakesTheMakersPlaces) {
         "<div class=\"hd\"><div><div class=\"co\">Fen &amp; Co</div>"
         "<div class=\"sm\">1 Road<br>tel 1</div></div><div class=\"r\">",
         "Audited by: Al<br>Fen &amp; Co</div>",
-        "<div class=\"ft\">Report generated by Kestrane v1.1</div>"},
+        "<div class=\"ft\">Report generated by Kestrane v" KESTRANE_VERSION "</div>"},
        {"Orvanta", "example.com", "555-01"}},
       {"lines alone: no company under the auditor",
        {"", {"1 Road", "", ""}, "", "", ""},
@@ -545,12 +542,12 @@ TEST(HTML, LetterheadTakesTheMakersPlaces) {
     audit.Auditor = "Al";
     const std::string page = HTML(audit, c.letterhead);
     for (const auto& part : c.present) {
-      EXPECT_EQ(countOf(page, part), 1u) << c.name << ": missing " << part;
+      EXPECT_EQ(test::countOf(page, part), 1u) << c.name << ": missing " << part;
     }
     for (const auto& part : c.absent) {
-      EXPECT_EQ(countOf(page, part), 0u) << c.name << ": unexpected " << part;
+      EXPECT_EQ(test::countOf(page, part), 0u) << c.name << ": unexpected " << part;
     }
-    EXPECT_EQ(countOf(page, "\n"), 12u) << c.name;
+    EXPECT_EQ(test::countOf(page, "\n"), 12u) << c.name;
   }
 }
 
@@ -559,8 +556,8 @@ TEST(HTML, LetterheadTextsCannotAddMarkup) {
   Audit audit = hostile();
   const std::string page = HTML(audit, {h, {h, h, h}, "", "", h});
   EXPECT_EQ(strayMarkup(page), "");
-  EXPECT_EQ(countOf(page, "<script"), 0u);
-  EXPECT_EQ(countOf(page, "\n"), 12u);
+  EXPECT_EQ(test::countOf(page, "<script"), 0u);
+  EXPECT_EQ(test::countOf(page, "\n"), 12u);
 }
 
 TEST(HTML, AccentMustBeAColour) {
@@ -588,7 +585,7 @@ TEST(HTML, AccentMustBeAColour) {
   for (const Case& c : cases) {
     Audit audit = bare();
     const std::string page = HTML(audit, {"Fen", {}, "", "", c.accent});
-    const bool styled = countOf(page, "h2{background:" + c.accent + "}</style>") == 1;
+    const bool styled = test::countOf(page, "h2{background:" + c.accent + "}</style>") == 1;
     EXPECT_EQ(styled, c.used) << "accent [" << c.accent << "]";
     EXPECT_EQ(isColour(c.accent), c.used) << "accent [" << c.accent << "]";
     EXPECT_EQ(strayMarkup(page), "") << "accent [" << c.accent << "]";
@@ -608,12 +605,12 @@ TEST(HTML, PrintedHeadersAndProgramsBox) {
     ASSERT_NE(at, std::string::npos) << header;
     EXPECT_EQ(page.rfind("<thead><tr>", at) + 11, page.rfind("<tr>", at) + 4) << header;
   }
-  EXPECT_EQ(countOf(page, "thead{display:table-header-group"), 1u);
-  EXPECT_EQ(countOf(page,
-                    "<label><input type=\"checkbox\" id=\"pp\" checked> Print the list of "
-                    "installed programs</label>"),
+  EXPECT_EQ(test::countOf(page, "thead{display:table-header-group"), 1u);
+  EXPECT_EQ(test::countOf(page,
+                          "<label><input type=\"checkbox\" id=\"pp\" checked> Print the list of "
+                          "installed programs</label>"),
             1u);
-  EXPECT_EQ(countOf(page, "body:has(#pp:not(:checked)) .sw,"), 1u);
+  EXPECT_EQ(test::countOf(page, "body:has(#pp:not(:checked)) .sw,"), 1u);
 }
 
 }  // namespace

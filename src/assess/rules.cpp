@@ -1,0 +1,147 @@
+#include "assess/rules.h"
+
+#include <string>
+#include <vector>
+
+#include "audit/lifecycle.h"
+#include "audit/thresholds.h"
+#include "audit/values.h"
+#include "base/casemap.h"
+#include "base/text.h"
+
+namespace kestrane {
+
+namespace {
+
+// The last day of updates of every Windows 10 release outside the long-term editions, the
+// extended security updates that a business buys aside.
+constexpr CivilTime kWindows10End{2025, 10, 14};
+
+// Six calendar months after day, the day of the month kept (a day that month lacks runs into
+// the next, which a comparison by days takes as it is).
+int64_t sixMonthsAfter(const CivilTime& day) {
+  const int months = day.month - 1 + 6;
+  return daysFromCivil(day.year + months / 12, months % 12 + 1, 1) + (day.day - 1);
+}
+
+Support supportUntil(const CivilTime& lastDay, const CivilTime& day) {
+  if (lastDay.year == 0 || day.year == 0) return Support::kSupported;
+  if (pastServicing(day, lastDay)) return Support::kEnded;
+  const int64_t last = daysFromCivil(lastDay.year, lastDay.month, lastDay.day);
+  return last <= sixMonthsAfter(day) ? Support::kEndingSoon : Support::kSupported;
+}
+
+bool replaceComputer(const Audit& a, const CivilTime& now) {
+  return a.W11Ready == Readiness::kNotReady && windowsSupport(a, now) == Support::kEnded;
+}
+
+bool replaceDisk(const Audit& a, const CivilTime&) { return failingDisk(a); }
+
+bool upgradeWindows(const Audit& a, const CivilTime& now) {
+  return a.W11Ready == Readiness::kReady && windowsSupport(a, now) == Support::kEnded;
+}
+
+bool fixAntivirus(const Audit& a, const CivilTime&) { return antivirus(a) != Antivirus::kOn; }
+
+bool fixActivation(const Audit& a, const CivilTime&) {
+  return activation(a) == Activation::kNotActivated;
+}
+
+bool fixUpdates(const Audit& a, const CivilTime&) { return staleUpdates(a); }
+
+bool fixSystemDrive(const Audit& a, const CivilTime&) {
+  const Volume* c = systemDrive(a);
+  return c && lowFreeSpace(*c);
+}
+
+bool fixBattery(const Audit& a, const CivilTime&) { return wornBattery(a); }
+
+}  // namespace
+
+Support windowsSupport(const Audit& a, const CivilTime& day) {
+  const std::string_view major = trimSpace(a.WinMajor);
+  if (major.empty()) return Support::kUnknown;
+  if (major == "11") return supportUntil(a.WinServicing.lastDay, day);
+  if (major == "10") {
+    // A data file keeps the last day but not the edition's kind; the edition tells it again.
+    const bool longTerm = a.WinServicing.longTerm || servicingEnd(major, {}, a.Edition, 0).longTerm;
+    if (!longTerm) return supportUntil(kWindows10End, day);
+    return supportUntil(a.WinServicing.lastDay, day);
+  }
+  return Support::kEnded;
+}
+
+Activation activation(const Audit& a) {
+  if (a.WinLicStatus == "Activated") return Activation::kActivated;
+  if (a.WinLicStatus == "Unknown") return Activation::kUnknown;
+  // Any other status, the empty one too, is one that Windows does not count as activated.
+  return Activation::kNotActivated;
+}
+
+Antivirus antivirus(const Audit& a) {
+  if (a.AVs.empty()) return a.AVUnknown ? Antivirus::kUnknown : Antivirus::kNone;
+  return a.AVOn.empty() ? Antivirus::kOff : Antivirus::kOn;
+}
+
+bool lowFreeSpace(const Volume& v) { return v.Size > 0 && freePercent(v) < kLowFreePercent; }
+
+const Volume* systemDrive(const Audit& a) {
+  const Volume* found = nullptr;
+  for (const Volume& v : a.Volumes) {
+    if (v.Size > 0 && toLower(trimSpace(v.Drive)) == "c:") found = &v;
+  }
+  return found;
+}
+
+bool staleUpdates(const Audit& a) { return a.LastUpdateDays > kStaleUpdateDays; }
+
+bool wornBattery(const Audit& a) {
+  return a.BatteryHealth >= 1 && a.BatteryHealth <= kWornBatteryPercent;
+}
+
+bool failingDisk(const Audit& a) {
+  for (const Disk& d : a.Disks) {
+    if (d.Bad) return true;
+  }
+  return false;
+}
+
+std::span<const Action> actions() {
+  static const std::string kUpdates = "No Windows update for more than " +
+                                      std::to_string(kStaleUpdateDays) +
+                                      " days - run Windows Update";
+  static const std::string kSpace = "Less than " + fixed(kLowFreePercent, 0) +
+                                    "% free space on drive C: - clean up or add storage";
+  static const std::string kBattery = "Battery worn (" + std::to_string(kWornBatteryPercent) +
+                                      "% of its capacity or less) - replace the battery";
+  static const Action kActions[] = {
+      {Urgency::kReplace,
+       "Cannot be upgraded to Windows 11 and its Windows is no longer supported - replace the PC",
+       replaceComputer},
+      {Urgency::kReplace, "Disk failing - back up the data and replace the disk", replaceDisk},
+      {Urgency::kUpgrade,
+       "Windows no longer supported, but the PC meets the Windows 11 "
+       "requirements - upgrade to Windows 11",
+       upgradeWindows},
+      {Urgency::kFix, "Antivirus off, out of date, unknown or missing", fixAntivirus},
+      {Urgency::kFix, "Windows not activated", fixActivation},
+      {Urgency::kFix, kUpdates, fixUpdates},
+      {Urgency::kFix, kSpace, fixSystemDrive},
+      {Urgency::kFix, kBattery, fixBattery},
+  };
+  return kActions;
+}
+
+std::string_view urgencyName(Urgency urgency) {
+  switch (urgency) {
+    case Urgency::kReplace:
+      return "Replace";
+    case Urgency::kUpgrade:
+      return "Upgrade";
+    case Urgency::kFix:
+      break;
+  }
+  return "Fix";
+}
+
+}  // namespace kestrane

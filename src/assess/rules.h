@@ -1,0 +1,73 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "audit/audit.h"
+#include "base/calendar.h"
+
+namespace kestrane {
+
+// The rules that judge one audit, each once: the findings word them for the PC's report, the
+// site overview gathers the PCs they hold for. Limits from audit/thresholds.h.
+
+// How a PC's Windows stands with Microsoft's updates on a day.
+enum class Support {
+  kUnknown,     // the Windows is not known
+  kSupported,   // updated beyond six months from the day, or its last day is not known
+  kEndingSoon,  // its last day of updates falls within six months of the day
+  kEnded,       // the day is after its last day of updates
+};
+
+// The support of the audit's Windows on day (a local calendar date; year 0 for an unknown day,
+// on which no end has passed). Windows 11 and the long-term editions of Windows 10 end on their
+// release's last day (WinServicing; not known: supported, no end is guessed); every other
+// Windows 10 on 14-10-2025; Windows 8.1 and older have ended whatever the day.
+Support windowsSupport(const Audit& a, const CivilTime& day);
+
+// How Windows' activation reads.
+enum class Activation { kActivated, kNotActivated, kUnknown };
+Activation activation(const Audit& a);
+
+// What Security Center says of the antivirus.
+enum class Antivirus {
+  kOn,       // at least one product on and up to date
+  kOff,      // products registered, none of them on and up to date
+  kNone,     // none registered
+  kUnknown,  // Security Center could not be asked
+};
+Antivirus antivirus(const Audit& a);
+
+// A drive with less free space than kLowFreePercent of a known size.
+bool lowFreeSpace(const Volume& v);
+
+// The drive C: (letter case aside), when the audit lists it with a known size.
+const Volume* systemDrive(const Audit& a);
+
+// More than kStaleUpdateDays since the newest update (as of the audit).
+bool staleUpdates(const Audit& a);
+
+// A battery at 1 to kWornBatteryPercent of its design capacity.
+bool wornBattery(const Audit& a);
+
+// A disk whose health calls for replacement.
+bool failingDisk(const Audit& a);
+
+// What a site's owner does about a PC, most urgent first.
+enum class Urgency { kReplace, kUpgrade, kFix };
+
+// One line of the site overview's action list: the PCs it holds for are named after text.
+struct Action {
+  Urgency urgency;
+  std::string_view text;
+  // now: the local calendar day the overview is made on.
+  bool (*holds)(const Audit& a, const CivilTime& now);
+};
+
+// Every action, in the order the overview lists them.
+std::span<const Action> actions();
+
+// The heading of an urgency's group: "Replace", "Upgrade", "Fix".
+std::string_view urgencyName(Urgency urgency);
+
+}  // namespace kestrane

@@ -1,0 +1,681 @@
+#include "report/overview.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "assess/rules.h"
+#include "audit/audit.h"
+#include "audit/lifecycle.h"
+#include "audit/pc_identity.h"
+#include "audit/values.h"
+#include "base/casemap.h"
+#include "base/maker.h"
+#include "base/sys.h"
+#include "base/text.h"
+#include "base/zone.h"
+#include "report/generate.h"
+#include "report/page.h"
+#include "report/report.h"
+
+namespace kestrane {
+
+namespace {
+
+constexpr std::string_view kDataExtension = ".json";
+constexpr std::string_view kAuditPrefix = "Audit - ";
+
+// Customers are the same after trimming, letter case aside.
+std::string customerKey(std::string_view customer) { return toLower(trimSpace(customer)); }
+
+bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() &&
+         equalsIgnoringAsciiCase(text.substr(text.size() - end.size()), end);
+}
+
+// One readable data file: its audit without the lists no overview shows, which a site of
+// thousands of files would otherwise hold all at once.
+struct ReadFile {
+  std::string name;
+  std::string key;  // customerKey
+  Audit audit;
+};
+
+// One data file that could not be read, with what tells whose it is.
+struct UnreadFile {
+  std::string name;
+  std::string reason;
+  bool claimed = false;  // its contents name its customer (claimedKey)
+  std::string claimedKey;
+  bool named = false;  // its file name names a customer, made safe (namedSafe, lower case)
+  std::string namedSafe;
+};
+
+// The customer part of a report's file name, "Audit - <customer> - <computer> - <date>.json",
+// or "" for "Audit - <computer> - <date>.json"; false for a name of neither form. A computer's
+// name never holds " - " (Windows allows no blank in it), so the customer is everything before
+// the last two parts.
+bool customerOfName(std::string_view name, std::string& safe) {
+  if (name.size() < kAuditPrefix.size() + kDataExtension.size() ||
+      !name.starts_with(kAuditPrefix)) {
+    return false;
+  }
+  const std::string_view body =
+      name.substr(kAuditPrefix.size(), name.size() - kAuditPrefix.size() - kDataExtension.size());
+  const std::vector<std::string_view> parts = splitAt(body, " - ");
+  if (parts.size() < 2) return false;
+  const size_t end = body.size() - parts.back().size() - parts[parts.size() - 2].size();
+  safe = parts.size() == 2 ? std::string()
+                           : toLower(body.substr(0, end - 2 * std::string_view(" - ").size()));
+  return true;
+}
+
+struct Folder {
+  std::vector<ReadFile> read;
+  std::vector<UnreadFile> unread;
+};
+
+// Reads every data file of the folder. Files that are neither named nor made as data files
+// (the settings file beside the program, another tool's JSON) are none of the overview's
+// business and are passed over.
+Error scan(const std::string& folder, Folder& out) {
+  std::vector<std::string> names;
+  if (Error err = sys::listFiles(folder, names)) return err;
+  std::sort(names.begin(), names.end());
+  std::string text;
+  for (std::string& name : names) {
+    if (!endsWithIgnoringCase(name, kDataExtension)) continue;
+    UnreadFile unread;
+    if (Error err = sys::readFile(sys::joinPath(folder, name), text, kDataFileLimit + 1)) {
+      unread.reason = err.text();
+    } else if (text.size() > kDataFileLimit) {
+      unread.reason = "larger than " + std::to_string(kDataFileLimit >> 20) + " MB";
+    } else {
+      Audit audit;
+      if (Error err = parseAudit(text, audit)) {
+        unread.reason = err.text();
+        std::string customer;
+        unread.claimed = claimsDataFile(text, customer);
+        unread.claimedKey = customerKey(customer);
+      } else {
+        std::vector<kestrane::Software>().swap(audit.Software);
+        std::vector<Update>().swap(audit.Updates);
+        std::vector<RAMStick>().swap(audit.RAM);
+        std::string key = customerKey(audit.Customer);
+        out.read.push_back({std::move(name), std::move(key), std::move(audit)});
+        continue;
+      }
+    }
+    if (!unread.claimed && !name.starts_with(kAuditPrefix)) continue;
+    unread.named = customerOfName(name, unread.namedSafe);
+    unread.name = std::move(name);
+    out.unread.push_back(std::move(unread));
+  }
+  std::string().swap(text);
+  return {};
+}
+
+// One PC: its latest audit and how many the folder holds.
+struct PcRow {
+  const ReadFile* latest = nullptr;
+  int audits = 0;
+};
+
+// Everything one customer's overview shows.
+struct Site {
+  std::string customer;  // as its newest data file spells it, trimmed
+  std::vector<PcRow> pcs;
+  std::vector<const ReadFile*> files;
+  std::vector<const UnreadFile*> unread;
+};
+
+bool later(const ReadFile& a, const ReadFile& b) {
+  if (a.audit.Date != b.audit.Date) return a.audit.Date > b.audit.Date;
+  return a.name > b.name;
+}
+
+Site siteOf(const Folder& folder, const std::string& key) {
+  Site site;
+  std::map<std::string, size_t> byIdentity;
+  for (const ReadFile& f : folder.read) {
+    if (f.key != key) continue;
+    site.files.push_back(&f);
+    const std::string identity = pcIdentity(f.audit);
+    size_t at = site.pcs.size();
+    // An audit of no known identity is the same as no other.
+    if (!identity.empty()) at = byIdentity.try_emplace(identity, site.pcs.size()).first->second;
+    if (at == site.pcs.size()) site.pcs.emplace_back();
+    PcRow& pc = site.pcs[at];
+    ++pc.audits;
+    if (!pc.latest || later(f, *pc.latest)) pc.latest = &f;
+  }
+  const ReadFile* newest = nullptr;
+  for (const ReadFile* f : site.files) {
+    if (!newest || later(*f, *newest)) newest = f;
+  }
+  if (newest) site.customer = trimmed(newest->audit.Customer);
+  std::sort(site.pcs.begin(), site.pcs.end(), [](const PcRow& a, const PcRow& b) {
+    const std::string x = toLower(a.latest->audit.Computer);
+    const std::string y = toLower(b.latest->audit.Computer);
+    return x != y ? x < y : a.latest->name < b.latest->name;
+  });
+  return site;
+}
+
+// Where each unreadable file goes, among the overviews of keys (customerKey each): the customer
+// its contents name, else the one customer of keys whose name made safe starts its file name.
+// Never a guess: a file that fits no overview, or several, is unplaced.
+void placeUnread(const Folder& folder, const std::vector<std::string>& keys,
+                 std::map<std::string, std::vector<const UnreadFile*>>& by,
+                 std::vector<UnplacedFile>* unplaced,
+                 const std::map<std::string, std::string>& spelled) {
+  for (const UnreadFile& u : folder.unread) {
+    std::vector<std::string> fits;
+    for (const std::string& key : keys) {
+      const auto safe = [&] {
+        return toLower(SafeName(spelled.count(key) ? spelled.at(key) : key));
+      };
+      if (u.claimed ? u.claimedKey == key : u.named && safe() == u.namedSafe) {
+        fits.push_back(key);
+      }
+    }
+    if (fits.size() == 1) {
+      by[fits.front()].push_back(&u);
+    } else if (unplaced) {
+      unplaced->push_back({u.name, u.reason});
+    }
+  }
+}
+
+// --- The page -----------------------------------------------------------------------------------
+
+// Added to the report's style sheet: the glance boxes, the action list, the table of PCs (small
+// enough for thirteen columns on A4, its header repeated on every printed page) and the colours
+// of the charts, printed as shown.
+constexpr std::string_view kOverviewStyle =
+    "\n@page{size:A4;margin:12mm}"
+    ".gl{display:grid;grid-template-columns:1fr 1fr 1fr;gap:10px;margin-top:8px}"
+    ".gl>div{border:1px solid #cfd6de;padding:8px 10px;break-inside:avoid}"
+    ".gl h3{font-size:12px;margin:0 0 "
+    "6px}.bar{display:block;width:100%;height:24px}.key{vertical-align:-1px}"
+    ".gl ul{list-style:none;padding:0;margin:6px 0 0;font-size:11.5px}.gl li{margin:2px 0}"
+    "svg{-webkit-print-color-adjust:exact;print-color-adjust:exact}"
+    ".act h3{font-size:12.5px;margin:10px 0 2px}.act ul{margin:2px 0 6px}"
+    ".act li{margin:2px 0;break-inside:avoid}"
+    ".pcs{font-size:10.5px}.pcs th,.pcs td{padding:3px 4px}.pcs a{color:#0b4f8a}"
+    "thead{display:table-header-group}tr{break-inside:avoid}.soon{color:#9a5b00;font-weight:600}"
+    "@media print{.gl>div,.act li{break-inside:avoid}}";
+
+// Support, readiness and observations: one colour each, also in the legends.
+constexpr std::string_view kGreen = "#2e8b57";
+constexpr std::string_view kAmber = "#e0a030";
+constexpr std::string_view kRed = "#c0392b";
+constexpr std::string_view kGrey = "#a0a8b0";
+
+struct Slice {
+  std::string_view label;
+  std::string_view colour;
+  int count;
+};
+
+// A bar of 300 units split in proportion to the counts, every part that counts at least 1 wide,
+// with its legend: a picture that needs no script and prints as it shows.
+void chart(Page& page, std::string_view title, const std::vector<Slice>& slices,
+           std::string_view empty) {
+  page.raw("<div><h3>").text(title).raw("</h3>");
+  int total = 0;
+  for (const Slice& s : slices) total += s.count;
+  if (total == 0) {
+    page.raw("<p class=\"sm\">").text(empty).raw("</p></div>");
+    return;
+  }
+  constexpr int kWidth = 300;
+  page.raw(
+          "<svg class=\"bar\" viewBox=\"0 0 300 24\" preserveAspectRatio=\"none\" role=\"img\" "
+          "aria-label=\"")
+      .text(title)
+      .raw("\">");
+  int x = 0, before = 0;
+  for (const Slice& s : slices) {
+    if (s.count == 0) continue;
+    before += s.count;
+    const int end = before == total ? kWidth : std::max(x + 1, kWidth * before / total);
+    page.raw("<rect x=\"")
+        .number(x)
+        .raw("\" y=\"0\" width=\"")
+        .number(end - x)
+        .raw("\" height=\"24\" fill=\"")
+        .raw(s.colour)
+        .raw("\"/>");
+    x = end;
+  }
+  page.raw("</svg><ul>");
+  for (const Slice& s : slices) {
+    page.raw(
+            "<li><svg class=\"key\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\"><rect "
+            "width=\"10\" "
+            "height=\"10\" fill=\"")
+        .raw(s.colour)
+        .raw("\"/></svg> ")
+        .text(s.label)
+        .raw(": <b>")
+        .number(s.count)
+        .raw("</b></li>");
+  }
+  page.raw("</ul></div>");
+}
+
+std::string dateOnly(DateTime t) { return fdate(t, false); }
+
+// The heading, in one place, so that it can take a letterhead like the report's.
+void heading(Page& page, const Site& site) {
+  std::vector<std::string> locations, auditors;
+  std::vector<std::string> seenLocations, seenAuditors;
+  const auto add = [](std::vector<std::string>& list, std::vector<std::string>& seen,
+                      std::string_view value) {
+    const std::string text = trimmed(value);
+    if (text.empty()) return;
+    std::string key = toLower(text);
+    if (std::find(seen.begin(), seen.end(), key) != seen.end()) return;
+    seen.push_back(std::move(key));
+    list.push_back(text);
+  };
+  DateTime first, last;
+  for (const PcRow& pc : site.pcs) add(locations, seenLocations, pc.latest->audit.Location);
+  for (const ReadFile* f : site.files) {
+    add(auditors, seenAuditors, f->audit.Auditor);
+    const DateTime d = f->audit.Date;
+    if (d.isZero()) continue;
+    if (first.isZero() || d < first) first = d;
+    if (d > last) last = d;
+  }
+  std::string range = dateOnly(first);
+  if (dateOnly(last) != range) range += " to " + dateOnly(last);
+
+  page.raw("<!doctype html><html><head><meta charset=\"utf-8\"><title>")
+      .text("Site Overview - ")
+      .text(site.customer)
+      .raw("</title><style>")
+      .raw(kReportStyle)
+      .raw(kOverviewStyle)
+      .raw("</style></head><body><div class=\"s\">");
+  makerBlock(page);
+  page.raw("<div class=\"r\"><div class=\"t\">SITE OVERVIEW</div><div class=\"sm\">Customer: <b>")
+      .text(site.customer.empty() ? "-" : site.customer)
+      .raw("</b><br>PCs: <b>")
+      .number(static_cast<int>(site.pcs.size()))
+      .raw("</b></div></div></div>");
+  page.raw("<table class=\"kv\">")
+      .pairRow("Customer / Company", site.customer, "Location(s)", join(locations, ", "))
+      .pairRow("Audits", range, "Audited by", join(auditors, ", "))
+      .raw("</table>");
+}
+
+// "Windows 10 Pro 22H2": the name without the maker's, which every PC of the table shares.
+std::string windowsName(const Audit& a) {
+  std::string name = trimmed(a.OSName);
+  if (name.starts_with("Microsoft ")) name.erase(0, 10);
+  if (!trimSpace(a.WinRelease).empty()) name += " " + trimmed(a.WinRelease);
+  return name;
+}
+
+// How each Windows support state is shown, in the order of the enumeration.
+struct SupportLook {
+  std::string_view label;
+  std::string_view colour;  // in the chart
+  std::string_view cell;    // the table cell's opening tag
+};
+constexpr SupportLook kSupportLooks[] = {
+    {"Unknown", kGrey, "<td>"},
+    {"Supported", kGreen, "<td class=\"ok\">"},
+    {"Ends within 6 months", kAmber, "<td class=\"soon\">"},
+    {"No longer supported", kRed, "<td class=\"bad\">"},
+};
+
+const SupportLook& lookOf(Support s) { return kSupportLooks[static_cast<int>(s)]; }
+
+void glance(Page& page, const Site& site, const CivilTime& today) {
+  int support[std::size(kSupportLooks)] = {};
+  int ready = 0, notReady = 0, unknownReady = 0;
+  int observed = 0;
+  // The releases behind the first chart.
+  std::map<std::string, std::pair<int, Support>> releases;
+  for (const PcRow& pc : site.pcs) {
+    const Audit& a = pc.latest->audit;
+    const Support s = windowsSupport(a, today);
+    ++support[static_cast<int>(s)];
+    auto& release = releases[windowsName(a)];
+    ++release.first;
+    release.second = s;
+    const std::string_view major = trimSpace(a.WinMajor);
+    if (!major.empty() && major != "11") {
+      ++(a.W11Ready == Readiness::kReady      ? ready
+         : a.W11Ready == Readiness::kNotReady ? notReady
+                                              : unknownReady);
+    }
+    if (!a.Warn.empty()) ++observed;
+  }
+  page.raw("<h2>AT A GLANCE</h2><div class=\"gl\">");
+  std::vector<Slice> slices;
+  for (const Support s :
+       {Support::kSupported, Support::kEndingSoon, Support::kEnded, Support::kUnknown}) {
+    slices.push_back({lookOf(s).label, lookOf(s).colour, support[static_cast<int>(s)]});
+  }
+  chart(page, "Windows support", slices, "No PCs.");
+  chart(page, "Windows 11 readiness (PCs on Windows 10 or older)",
+        {{"Ready", kGreen, ready}, {"Not ready", kRed, notReady}, {"Unknown", kGrey, unknownReady}},
+        "Every PC runs Windows 11 already.");
+  const int total = static_cast<int>(site.pcs.size());
+  chart(page, "PCs with observations",
+        {{"With at least one observation", kRed, observed},
+         {"Without observations", kGreen, total - observed}},
+        "No PCs.");
+  page.raw("</div>");
+
+  // Most PCs first.
+  std::vector<std::pair<std::string, std::pair<int, Support>>> rows(releases.begin(),
+                                                                    releases.end());
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const auto& x, const auto& y) { return x.second.first > y.second.first; });
+  page.raw("<table><thead><tr><th>Windows</th><th>PCs</th><th>Support</th></tr></thead><tbody>");
+  for (const auto& [name, entry] : rows) {
+    page.raw("<tr>")
+        .cell(name.empty() ? "Unknown" : name)
+        .raw("<td>")
+        .number(entry.first)
+        .raw("</td>")
+        .raw(lookOf(entry.second).cell)
+        .text(lookOf(entry.second).label)
+        .raw("</td></tr>");
+  }
+  page.raw("</tbody></table>");
+}
+
+void actionList(Page& page, const Site& site, const CivilTime& today) {
+  page.raw("<h2>WHAT TO DO FIRST</h2><div class=\"box act\">");
+  bool any = false;
+  bool open = false;
+  Urgency group = Urgency::kFix;
+  for (const Action& action : actions()) {
+    std::vector<std::string> names;
+    for (const PcRow& pc : site.pcs) {
+      if (action.holds(pc.latest->audit, today)) {
+        const std::string& name = pc.latest->audit.Computer;
+        names.push_back(trimSpace(name).empty() ? "(no name)" : name);
+      }
+    }
+    if (names.empty()) continue;
+    if (!open || action.urgency != group) {
+      if (open) page.raw("</ul>");
+      page.raw("<h3>").text(urgencyName(action.urgency)).raw("</h3><ul>");
+      open = true;
+      group = action.urgency;
+    }
+    any = true;
+    page.raw("<li><b>")
+        .text(action.text)
+        .raw("</b> (")
+        .number(static_cast<int>(names.size()))
+        .raw("): ")
+        .text(join(names, ", "))
+        .raw("</li>");
+  }
+  if (open) page.raw("</ul>");
+  if (!any) page.raw("<p>Nothing to replace, upgrade or fix.</p>");
+  page.raw("</div>");
+}
+
+// The link to a report beside the overview: its file name, every byte but the unreserved ones
+// percent-encoded, so that blanks, "#" and "%" in names reach the browser as the name.
+std::string relativeLink(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string link;
+  for (const char c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+        b == '.' || b == '_' || b == '~') {
+      link += c;
+    } else {
+      link += '%';
+      link += kHex[b >> 4];
+      link += kHex[b & 15];
+    }
+  }
+  return link;
+}
+
+std::string supportText(const Audit& a, Support s) {
+  const std::string day = dayText(a.WinServicing.lastDay);
+  switch (s) {
+    case Support::kSupported:
+      return a.WinServicing.lastDay.year == 0 ? "Supported" : "Until " + day;
+    case Support::kEndingSoon:
+      return "Ends " + day;
+    case Support::kEnded:
+      return a.WinServicing.lastDay.year == 0 ? "Ended" : "Ended " + day;
+    case Support::kUnknown:
+      break;
+  }
+  return "-";
+}
+
+// The disks as the report's summary lists them, sized from the bytes a data file keeps.
+std::string storageText(const Audit& a) {
+  std::vector<std::string> parts;
+  for (const Disk& d : a.Disks) {
+    if (d.Type != "USB / Removable") parts.push_back(diskSize(d.Bytes) + " " + d.Type);
+  }
+  return join(parts, " + ");
+}
+
+std::string readinessText(const Audit& a) {
+  switch (a.W11Ready) {
+    case Readiness::kReady:
+      return "Ready";
+    case Readiness::kNotReady:
+      return "Not ready";
+    case Readiness::kUnknown:
+      return "Unknown";
+    case Readiness::kNone:
+      break;
+  }
+  const std::string_view major = trimSpace(a.WinMajor);
+  return major.empty() || major == "11" ? "-" : "Unknown";
+}
+
+void pcTable(Page& page, const Site& site, const std::string& folder, const CivilTime& today) {
+  page.raw("<h2>ALL PCS (")
+      .number(static_cast<int>(site.pcs.size()))
+      .raw(
+          ")</h2><table class=\"pcs\"><thead><tr><th>Computer</th><th>User</th><th>Type</th>"
+          "<th>Maker and model</th><th>Windows</th><th>Supported until</th>"
+          "<th>Windows 11</th><th>RAM</th><th>Storage</th><th>C: free</th><th>Antivirus</th>"
+          "<th>Obs.</th><th>Latest audit</th></tr></thead><tbody>");
+  for (const PcRow& pc : site.pcs) {
+    const Audit& a = pc.latest->audit;
+    const std::string& name = pc.latest->name;
+    const std::string report = name.substr(0, name.size() - kDataExtension.size()) + ".html";
+    page.raw("<tr><td>");
+    const std::string computer = trimSpace(a.Computer).empty() ? "(no name)" : a.Computer;
+    if (sys::exists(sys::joinPath(folder, report))) {
+      page.raw("<a href=\"").text(relativeLink(report)).raw("\">").text(computer).raw("</a>");
+    } else {
+      page.text(computer);
+    }
+    page.raw("</td>")
+        .cell(a.User)
+        .cell(a.Type)
+        .cell(trimmed(a.Maker + " " + a.Model))
+        .cell(windowsName(a));
+    const Support support = windowsSupport(a, today);
+    page.raw(lookOf(support).cell).text(supportText(a, support)).raw("</td>");
+    const std::string ready = readinessText(a);
+    if (a.W11Ready == Readiness::kNotReady) {
+      page.statusCell(false, ready);
+    } else {
+      page.cell(ready);
+    }
+    page.cell(sizeText(a.RAMTotal)).cell(storageText(a));
+    const Volume* c = systemDrive(a);
+    const std::string free =
+        c ? sizeText(c->Free) + " (" + wholePercent(freePercent(*c)) + ")" : std::string("-");
+    if (c && lowFreeSpace(*c)) {
+      page.statusCell(false, free);
+    } else {
+      page.cell(free);
+    }
+    if (antivirus(a) == Antivirus::kOn) {
+      page.cell(join(a.AVOn, ", "));
+    } else {
+      page.statusCell(false, antivirus(a) == Antivirus::kOff ? a.avText() + " (off)" : a.avText());
+    }
+    page.raw("<td>")
+        .number(static_cast<int>(a.Warn.size()))
+        .raw("</td><td>")
+        .text(dateOnly(a.Date));
+    if (pc.audits > 1)
+      page.raw("<br><span class=\"sm\">audited ").number(pc.audits).raw(" times</span>");
+    page.raw("</td></tr>");
+  }
+  page.raw("</tbody></table>");
+}
+
+void footnote(Page& page, const Site& site) {
+  if (site.unread.empty()) return;
+  page.raw("<h2>DATA FILES NOT READ (")
+      .number(static_cast<int>(site.unread.size()))
+      .raw(")</h2><table><thead><tr><th>File</th><th>Why</th></tr></thead><tbody>");
+  for (const UnreadFile* u : site.unread)
+    page.raw("<tr>").cell(u->name).cell(u->reason).raw("</tr>");
+  page.raw("</tbody></table>");
+}
+
+void closing(Page& page, DateTime now) {
+  page.raw("<div class=\"ft\">")
+      .text("Site overview made by " KESTRANE_PRODUCT " v" KESTRANE_VERSION " on ")
+      .text(dateOnly(now))
+      .text(" from the data files in the report folder - made by " KESTRANE_MAKER
+            ", " KESTRANE_MAKER_PHONE ", " KESTRANE_MAKER_WEB)
+      .raw("</div>");
+  page.raw(
+      "<p class=\"np\" style=\"text-align:center\"><button onclick=\"print()\" "
+      "style=\"padding:9px 28px;font-size:14px\">Print / Save as PDF</button></p>");
+  page.raw("</div></body></html>");
+}
+
+std::string render(const Site& site, const std::string& folder, DateTime now) {
+  const CivilTime today = now.isZero() ? CivilTime{} : instantToLocal(now.unixSeconds());
+  Page page(16384 + 1024 * site.pcs.size() + 256 * site.unread.size());
+  heading(page, site);
+  glance(page, site, today);
+  actionList(page, site, today);
+  pcTable(page, site, folder, today);
+  footnote(page, site);
+  closing(page, now);
+  return validUtf8(page.take());
+}
+
+// The overviews of keys from one scan: each customer's page, or "" for a key with no readable
+// file and no unreadable one placed with it.
+struct Built {
+  std::string key;
+  Site site;
+};
+
+std::vector<Built> build(const Folder& folder, const std::vector<std::string>& keys,
+                         std::vector<UnplacedFile>* unplaced) {
+  std::map<std::string, std::string> spelled;
+  std::vector<Built> built;
+  for (const std::string& key : keys) {
+    built.push_back({key, siteOf(folder, key)});
+    if (!built.back().site.files.empty()) spelled[key] = built.back().site.customer;
+  }
+  std::map<std::string, std::vector<const UnreadFile*>> by;
+  placeUnread(folder, keys, by, unplaced, spelled);
+  for (Built& b : built) b.site.unread = by[b.key];
+  return built;
+}
+
+std::vector<std::string> keysOf(const Folder& folder) {
+  std::vector<std::string> keys;
+  for (const ReadFile& f : folder.read) keys.push_back(f.key);
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
+}
+
+Error pageOf(const std::string& folder, std::string_view customer, DateTime now, std::string& page,
+             std::vector<UnplacedFile>* unplaced) {
+  Folder files;
+  if (Error err = scan(folder, files)) return err;
+  const std::string key = customerKey(customer);
+  std::vector<std::string> keys = keysOf(files);
+  if (!std::binary_search(keys.begin(), keys.end(), key)) {
+    keys.insert(std::lower_bound(keys.begin(), keys.end(), key), key);
+  }
+  for (Built& b : build(files, keys, unplaced)) {
+    if (b.key != key) continue;
+    if (b.site.customer.empty()) b.site.customer = trimmed(customer);
+    page = render(b.site, folder, now);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string OverviewName(std::string_view customer) {
+  // Customers are told apart trimmed, so one of blanks is no customer.
+  if (trimSpace(customer).empty()) return "Site Overview.html";
+  return "Site Overview - " + SafeName(customer) + ".html";
+}
+
+Error overviewPage(const std::string& folder, std::string_view customer, DateTime now,
+                   std::string& page, std::vector<UnplacedFile>* unplaced) {
+  return pageOf(folder, customer, now, page, unplaced);
+}
+
+Error WriteOverview(const std::string& folder, std::string_view customer, DateTime now,
+                    std::string& path, std::vector<UnplacedFile>* unplaced) {
+  path.clear();
+  std::string page;
+  if (Error err = pageOf(folder, customer, now, page, unplaced)) return err;
+  const std::string target = sys::joinPath(folder, OverviewName(customer));
+  if (Error err = sys::writeFileWhole(target, page)) return err;
+  path = target;
+  return {};
+}
+
+Error WriteOverviews(const std::string& folder, DateTime now, std::vector<OverviewResult>& results,
+                     std::vector<UnplacedFile>* unplaced) {
+  results.clear();
+  Folder files;
+  if (Error err = scan(folder, files)) return err;
+  std::vector<Built> built = build(files, keysOf(files), unplaced);
+  // Windows compares file names without letter case.
+  std::map<std::string, int> taken;
+  for (const Built& b : built) ++taken[toLower(OverviewName(b.site.customer))];
+  for (const Built& b : built) {
+    OverviewResult result;
+    result.customer = b.site.customer;
+    const std::string name = OverviewName(b.site.customer);
+    if (taken[toLower(name)] > 1) {
+      result.error = Error("write " + sys::joinPath(folder, name) +
+                           ": another customer's overview would take the same file name");
+    } else {
+      const std::string target = sys::joinPath(folder, name);
+      result.error = sys::writeFileWhole(target, render(b.site, folder, now));
+      if (!result.error) result.path = target;
+    }
+    results.push_back(std::move(result));
+  }
+  return {};
+}
+
+}  // namespace kestrane
