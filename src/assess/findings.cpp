@@ -5,6 +5,7 @@
 
 #include "assess/rules.h"
 #include "audit/lifecycle.h"
+#include "audit/security.h"
 #include "audit/thresholds.h"
 #include "audit/values.h"
 #include "base/text.h"
@@ -180,6 +181,16 @@ void battery(Audit& a) {
   }
 }
 
+// No good point for each setting: one for them all, when every one was read and none is a risk.
+void security(Audit& a) {
+  bool allFine = true;
+  for (const SecurityCheck& c : securityChecks(a.Security)) {
+    if (c.State == Met::kNo) a.Warn.push_back(c.Warn);
+    if (c.State != Met::kYes) allFine = false;
+  }
+  if (allFine) a.Good.push_back(kNoRiskySettings);
+}
+
 }  // namespace
 
 void findings(Audit& audit) {
@@ -195,6 +206,7 @@ void findings(Audit& audit) {
   updates(audit);
   office(audit);
   battery(audit);
+  security(audit);
 }
 
 }  // namespace kestrane

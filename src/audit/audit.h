@@ -93,6 +93,27 @@ struct Requirement {
 // The minimum-requirements verdict: kNone for a PC that gets none (Windows 11, unknown Windows).
 enum class Readiness { kNone, kReady, kNotReady, kUnknown };
 
+// A security setting as read on this PC. kUnknown is a setting that could not be read: it is
+// never taken for either of the others.
+enum class Flag { kUnknown, kNo, kYes };
+
+// The security settings a standard user can read (audit/security.cpp), each as the setting itself
+// says it: UAC kYes is User Account Control on, GuestOn kYes the guest account on.
+struct SecuritySettings {
+  Flag UAC = Flag::kUnknown;            // User Account Control
+  Flag RemoteDesktop = Flag::kUnknown;  // connections allowed, by the policy when it says so
+  Flag NLA = Flag::kUnknown;            // network-level authentication required first
+  // Windows signs in by itself with a password stored in the registry.
+  Flag AutoSignIn = Flag::kUnknown;
+  // Windows Firewall on for each network profile, by the policy when it says so.
+  Flag FirewallDomain = Flag::kUnknown;
+  Flag FirewallPrivate = Flag::kUnknown;
+  Flag FirewallPublic = Flag::kUnknown;
+  Flag Admin = Flag::kUnknown;      // the signed-in user is in the Administrators group
+  Flag UpdatesOn = Flag::kUnknown;  // the Windows Update service is not switched off
+  Flag GuestOn = Flag::kUnknown;    // the built-in guest account is enabled
+};
+
 // Everything one audit knows: the form values, the date, the facts derived from the collector's
 // records and the findings. A fresh Audit has empty texts and lists, zero numbers, false flags
 // and the zero time.
@@ -176,6 +197,8 @@ struct Audit {
   bool AVUnknown = false;
   std::string Battery;
   int BatteryHealth = 0;
+
+  SecuritySettings Security;
 
   // Windows 11 readiness (audit/readiness.cpp), only for a Windows older than 11.
   std::vector<Requirement> W11Checks;

@@ -4,6 +4,7 @@
 #include "audit/audit.h"
 #include "audit/readiness.h"
 #include "audit/sections.h"
+#include "audit/security.h"
 #include "audit/values.h"
 #include "base/casemap.h"
 #include "base/text.h"
@@ -57,6 +58,7 @@ void buildFacts(const Raw& raw, Audit& audit, DateTime now) {
   antivirusSection(raw, audit);
   batterySection(raw, audit);
   updatesSection(raw, audit, now);
+  securitySection(raw, audit);
   softwareSection(raw, audit);
   sortSoftware(audit.Software);
   readinessSection(raw, audit);

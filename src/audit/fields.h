@@ -115,6 +115,21 @@ void visitFields(R& r, V&& v) {
   v(kPageOnly, r.Why);
 }
 
+// Each setting true or false as it stands, or null for one that could not be read.
+template <RecordOf<SecuritySettings> S, class V>
+void visitFields(S& s, V&& v) {
+  v("userAccountControl", s.UAC);
+  v("remoteDesktop", s.RemoteDesktop);
+  v("networkLevelAuthentication", s.NLA);
+  v("autoSignInWithStoredPassword", s.AutoSignIn);
+  v("firewallDomain", s.FirewallDomain);
+  v("firewallPrivate", s.FirewallPrivate);
+  v("firewallPublic", s.FirewallPublic);
+  v("administrator", s.Admin);
+  v("windowsUpdate", s.UpdatesOn);
+  v("guestAccount", s.GuestOn);
+}
+
 // The form first, then the facts in the page's order; the findings last.
 template <RecordOf<Audit> A, class V>
 void visitFields(A& a, V&& v) {
@@ -193,6 +208,7 @@ void visitFields(A& a, V&& v) {
   v("antivirusKnown", !a.AVUnknown);
   v("battery", a.Battery);
   v("batteryHealthPercent", a.BatteryHealth, Form::kIfPositive);
+  v("security", a.Security);
 
   v("programs", a.Software);
   v("observations", a.Warn);

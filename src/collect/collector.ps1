@@ -24,6 +24,13 @@ function Out-Obj {
     }
 }
 
+# The marker of a section that could not be read, so that "could not read" differs from "nothing
+# there".
+function Out-Err {
+    param($tag)
+    Write-Output ('@@ERR=' + $tag)
+}
+
 function W {
     param($tag, $class, $props, $ns = 'root\cimv2', $filter = '')
     # Everything is read inside the trap, so a query that fails half-way prints only the marker.
@@ -34,7 +41,7 @@ function W {
             $r = @(Get-WmiObject -Namespace $ns -Class $class -ErrorAction Stop)
         }
     } catch {
-        Write-Output ('@@ERR=' + $tag)
+        Out-Err $tag
         return
     }
     Out-Obj $tag $r $props
@@ -132,6 +139,81 @@ try {
     Write-Output ('Count=' + $tpm.Count)
     Write-Output ('Name=' + $tpmName)
 } catch { }
+
+# The security settings in the registry, one row each: tag, name printed, key, value and what is
+# read of it ('value' its text, 'name' whether a value of that name exists). A tag's rows print as
+# one record; a key or value that is absent prints as empty (or False), and a key that exists but
+# cannot be read fails the whole tag with its error marker. Group policy keeps the private
+# profile's firewall under PrivateProfile, the local settings under StandardProfile.
+# The stored sign-in password is never read: only its name is looked for among the key's names.
+$settings = @(
+    @('uac', 'EnableLUA', 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Policies\System', 'EnableLUA', 'value'),
+    @('rdp', 'fDenyTSConnections', 'HKLM:\SYSTEM\CurrentControlSet\Control\Terminal Server', 'fDenyTSConnections', 'value'),
+    @('rdp', 'PolicyDenyTSConnections', 'HKLM:\SOFTWARE\Policies\Microsoft\Windows NT\Terminal Services', 'fDenyTSConnections', 'value'),
+    @('rdp', 'UserAuthentication', 'HKLM:\SYSTEM\CurrentControlSet\Control\Terminal Server\WinStations\RDP-Tcp', 'UserAuthentication', 'value'),
+    @('autologon', 'AutoAdminLogon', 'HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Winlogon', 'AutoAdminLogon', 'value'),
+    @('autologon', 'DefaultPassword', 'HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Winlogon', 'DefaultPassword', 'name'),
+    @('firewall', 'Domain', 'HKLM:\SYSTEM\CurrentControlSet\Services\SharedAccess\Parameters\FirewallPolicy\DomainProfile', 'EnableFirewall', 'value'),
+    @('firewall', 'Private', 'HKLM:\SYSTEM\CurrentControlSet\Services\SharedAccess\Parameters\FirewallPolicy\StandardProfile', 'EnableFirewall', 'value'),
+    @('firewall', 'Public', 'HKLM:\SYSTEM\CurrentControlSet\Services\SharedAccess\Parameters\FirewallPolicy\PublicProfile', 'EnableFirewall', 'value'),
+    @('firewall', 'PolicyDomain', 'HKLM:\SOFTWARE\Policies\Microsoft\WindowsFirewall\DomainProfile', 'EnableFirewall', 'value'),
+    @('firewall', 'PolicyPrivate', 'HKLM:\SOFTWARE\Policies\Microsoft\WindowsFirewall\PrivateProfile', 'EnableFirewall', 'value'),
+    @('firewall', 'PolicyPublic', 'HKLM:\SOFTWARE\Policies\Microsoft\WindowsFirewall\PublicProfile', 'EnableFirewall', 'value'),
+    @('wuauserv', 'Start', 'HKLM:\SYSTEM\CurrentControlSet\Services\wuauserv', 'Start', 'value')
+)
+foreach ($t in @('uac', 'rdp', 'autologon', 'firewall', 'wuauserv')) {
+    try {
+        # Printed only when every row of the tag was read, so a failure never leaves half a record.
+        $record = New-Object PSObject
+        $names = @()
+        foreach ($row in $settings) {
+            if ($row[0] -ne $t) { continue }
+            $v = ''
+            if ($row[4] -eq 'name') { $v = 'False' }
+            if (Test-Path -LiteralPath $row[2]) {
+                $present = @((Get-Item -LiteralPath $row[2] -ErrorAction Stop).Property)
+                if ($row[4] -eq 'name' -and $present -contains $row[3]) {
+                    $v = 'True'
+                } elseif ($row[4] -eq 'value' -and $present -contains $row[3]) {
+                    $name = $row[3]
+                    $v = (Get-ItemProperty -LiteralPath $row[2] -Name $name -ErrorAction Stop).$name
+                }
+            }
+            Add-Member -InputObject $record -MemberType NoteProperty -Name $row[1] -Value $v
+            $names += $row[1]
+        }
+        Out-Obj $t $record $names
+    } catch {
+        Out-Err $t
+    }
+}
+try {
+    # whoami lists the groups of the user's token by SID, also the Administrators group that User
+    # Account Control holds back from a program that is not elevated; the group's name is
+    # translated, its SID S-1-5-32-544 is the same everywhere. The token is read, not the group's
+    # members, so a domain PC answers at once.
+    $groups = @(& ($env:SystemRoot + '\System32\whoami.exe') /groups /fo csv /nh)
+    if ($LASTEXITCODE -ne 0 -or $groups.Count -eq 0) { throw 'whoami gave no groups' }
+    $admin = $false
+    foreach ($g in $groups) { if (('' + $g) -like '*"S-1-5-32-544"*') { $admin = $true } }
+    Write-Output '@@admin'
+    Write-Output ('Administrator=' + $admin)
+} catch {
+    Out-Err 'admin'
+}
+try {
+    # The built-in guest account is the local one whose SID ends in -501, whatever it is called;
+    # LocalAccount keeps a domain PC from listing the domain's accounts. Always a record when the
+    # query works, so that "no guest account" differs from "could not ask".
+    $guest = @(Get-WmiObject -Namespace 'root\cimv2' -Class 'Win32_UserAccount' -Filter "LocalAccount=True AND SID LIKE '%-501'" -ErrorAction Stop)
+    $guestOff = ''
+    if ($guest.Count -gt 0) { $guestOff = '' + $guest[0].Disabled }
+    Write-Output '@@guest'
+    Write-Output ('Count=' + $guest.Count)
+    Write-Output ('Disabled=' + $guestOff)
+} catch {
+    Out-Err 'guest'
+}
 
 Write-Output '@@step=Windows and Office licence'
 W 'lic' 'SoftwareLicensingProduct' @('Name','Description','LicenseStatus','PartialProductKey','ApplicationID','ProductKeyChannel') 'root\cimv2' 'PartialProductKey IS NOT NULL'

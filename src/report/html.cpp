@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "audit/audit.h"
+#include "audit/security.h"
 #include "audit/thresholds.h"
 #include "audit/values.h"
 #include "base/maker.h"
@@ -26,6 +27,21 @@ constexpr std::string_view kPrintStyle =
 // more, and each list row rarely over 160 bytes.
 constexpr size_t kFixedSize = 8192;
 constexpr size_t kRowSize = 160;
+
+// A tick, a cross or "?".
+void metCell(Page& page, Met met) {
+  switch (met) {
+    case Met::kYes:
+      page.raw("<td class=\"ok\">&#10004;</td>");
+      return;
+    case Met::kNo:
+      page.raw("<td class=\"bad\">&#10008;</td>");
+      return;
+    case Met::kUnknown:
+      break;
+  }
+  page.raw("<td>?</td>");
+}
 
 void header(Page& page, const Audit& a, const Letterhead& letterhead) {
   page.raw("<!doctype html><html><head><meta charset=\"utf-8\"><title>")
@@ -114,9 +130,7 @@ void readinessTable(Page& page, const Audit& a) {
       .raw("</th></tr><tr><th>Requirement</th><th>This PC</th><th>Met</th></tr></thead>");
   for (const Requirement& r : a.W11Checks) {
     page.raw("<tr>").cell(r.Name).cell(r.Have);
-    if (r.State == Met::kYes) page.raw("<td class=\"ok\">&#10004;</td>");
-    if (r.State == Met::kNo) page.raw("<td class=\"bad\">&#10008;</td>");
-    if (r.State == Met::kUnknown) page.raw("<td>?</td>");
+    metCell(page, r.State);
     page.raw("</tr>");
   }
   page.raw("</table>");
@@ -289,6 +303,18 @@ void displayNetworkSecurity(Page& page, const Audit& a) {
   page.raw("</table>");
 }
 
+void securityTable(Page& page, const Audit& a) {
+  page.raw(
+      "<h2>SECURITY SETTINGS</h2><table><thead><tr><th>Setting</th><th>This PC</th><th>OK</th></tr>"
+      "</thead>");
+  for (const SecurityCheck& c : securityChecks(a.Security)) {
+    page.raw("<tr>").cell(c.Name).cell(c.Have);
+    metCell(page, c.State);
+    page.raw("</tr>");
+  }
+  page.raw("</table>");
+}
+
 void softwareTable(Page& page, const Audit& a) {
   page.raw("<h2>INSTALLED SOFTWARE (")
       .number(static_cast<int>(a.Software.size()))
@@ -355,6 +381,7 @@ std::string HTML(const Audit& audit, const Letterhead& letterhead) {
   processorAndMemory(page, audit);
   storage(page, audit);
   displayNetworkSecurity(page, audit);
+  securityTable(page, audit);
   softwareTable(page, audit);
   closing(page, audit, letterhead);
   // The page declares UTF-8; a byte from anywhere that is not would show as garbage or make a

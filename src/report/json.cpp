@@ -299,6 +299,15 @@ class Writer {
   void write(Met met) const {
     out_.value(met == Met::kYes ? "yes" : met == Met::kNo ? "no" : "unknown");
   }
+  void write(Flag f) const {
+    if (f == Flag::kUnknown) return out_.value(nullptr);
+    out_.value(f == Flag::kYes);
+  }
+  void write(const SecuritySettings& settings) const {
+    out_.begin('{');
+    visitFields(settings, Writer(out_));
+    out_.end();
+  }
   void write(const std::vector<std::string>& texts) const { out_.value(texts); }
   template <class Record>
   void write(const std::vector<Record>& records) const {

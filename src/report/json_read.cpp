@@ -77,6 +77,12 @@ class Reader {
     const std::string& t = j.get_ref<const std::string&>();
     met = t == "yes" ? Met::kYes : t == "no" ? Met::kNo : Met::kUnknown;
   }
+  static void read(const json& j, Flag& flag) {
+    if (j.is_boolean()) flag = j.get<bool>() ? Flag::kYes : Flag::kNo;
+  }
+  static void read(const json& j, SecuritySettings& settings) {
+    if (j.is_object()) visitFields(settings, Reader(j));
+  }
   static void read(const json& j, std::vector<std::string>& texts) {
     if (!j.is_array()) return;
     for (const json& e : j) {

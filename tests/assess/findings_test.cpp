@@ -504,6 +504,39 @@ TEST(Findings, SecurityUpdatesOfficeBattery) {
   });
 }
 
+// The security settings' observations come last, one for each risky check; the one good point
+// needs every check read.
+TEST(Findings, SecuritySettings) {
+  const Flag Y = Flag::kYes, N = Flag::kNo, U = Flag::kUnknown;
+  auto settings = [](SecuritySettings s) { return [=](Audit& a) { a.Security = s; }; };
+  runRows({
+      {"every setting safe",
+       settings({Y, N, U, N, Y, Y, Y, N, Y, N}),
+       {},
+       {kActivated, kDefenderOn, "No risky security settings found."}},
+      {"every setting risky, in the page's order",
+       settings({N, Y, N, Y, N, Y, N, Y, N, Y}),
+       {"User Account Control is switched off - every program runs with full rights. Switch it "
+        "back on.",
+        "Remote Desktop is open without network-level authentication - require it or switch "
+        "Remote Desktop off.",
+        "Windows signs in by itself with a password stored in the registry, readable by anyone "
+        "- remove the stored password.",
+        "Windows Firewall is off (Domain, Public) - switch it on unless another firewall "
+        "protects this PC.",
+        "The signed-in user is an administrator and User Account Control is off - use a "
+        "standard account for daily work.",
+        "Windows Update is switched off - switch the service back on.",
+        "The guest account is switched on - switch it off."},
+       {kActivated, kDefenderOn}},
+      {"one setting unread: neither its observation nor the good point",
+       settings({Y, N, U, N, Y, Y, Y, N, U, N}),
+       {},
+       {kActivated, kDefenderOn}},
+      {"nothing read, as from an older collector", settings({}), {}, {kActivated, kDefenderOn}},
+  });
+}
+
 TEST(Findings, AppendsAfterExistingTexts) {
   Audit a = quiet();
   a.Warn = {"earlier warning"};

@@ -71,6 +71,9 @@ struct ShowFields {
         << "\n";
     show(name, checks);
   }
+  void show(const std::string& name, const SecuritySettings& settings) const {
+    visitFields(settings, ShowFields{out, name + "."});
+  }
   template <class T>
   void show(const std::string& name, const T& value, auto&&...) const {
     out << name << ": " << text(value) << "\n";
@@ -111,6 +114,8 @@ struct ShowFields {
              (value.longTerm ? ", long-term)" : ")");
     } else if constexpr (std::is_same_v<T, Met>) {
       return value == Met::kYes ? "yes" : value == Met::kNo ? "no" : "unknown";
+    } else if constexpr (std::is_same_v<T, Flag>) {
+      return value == Flag::kYes ? "yes" : value == Flag::kNo ? "no" : "unknown";
     } else {
       static_assert(sizeof(T) == 0, "a field type that show() does not print yet");
     }

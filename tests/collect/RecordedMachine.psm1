@@ -1,5 +1,5 @@
-# Plays Windows for the collector script: Get-WmiObject, Get-ItemProperty and Test-Path answer
-# from a recorded machine (tests/data/machines/*.json) with the types that Windows gives.
+# Plays Windows for the collector script: Get-WmiObject, Get-ItemProperty, Get-Item, Test-Path
+# and the programs it starts answer from a recorded machine (tests/data/machines/*.json) with the types that Windows gives.
 #
 # A machine file holds "wmi" (namespace, then class, then its instances) and "registry" (key
 # path, then its values). A JSON string, true/false or null is a String, a Boolean or $null; every
@@ -8,7 +8,9 @@
 #   {"String[]": ["192.168.1.5"]}   {"Int32": 1} (a registry DWORD)   {"Error": "Access denied"}
 # A class given as {"Error": text} refuses the query; a property given as {"Error": text} fails
 # when it is used. A class or namespace that the machine lacks fails like Windows does, so a
-# class with no instances is written as [].
+# class with no instances is written as []. A key given as {"Error": text} exists but cannot be
+# read. "programs" (optional) holds what a program under the Windows folder prints, by its path
+# and arguments: a list of lines, or {"Error": text} for a program that fails (exit status 1).
 #
 # Every query is checked against the queries the collector may make, read from the script itself:
 # a class, namespace, filter or registry path outside them is a fault of the script, noted for
@@ -43,6 +45,14 @@ function Get-ArgumentTexts {
         return $Argument.Value
     }
     if ($Argument -is [VariableExpressionAst]) { $Texts[$Argument.VariablePath.UserPath] | Where-Object { $null -ne $_ } }
+    # An element of a list of texts holds one of them.
+    if ($Argument -is [IndexExpressionAst]) { Get-ArgumentTexts $Argument.Target $Texts }
+}
+
+# Whether a text names a registry key: a row of a table of texts holds other texts too.
+function Test-RegistryPath {
+    param([string] $Text)
+    return $Text -cmatch '^HK(LM|CU):\\'
 }
 
 # The texts a command's parameter may hold, named (-Name value) or, for W, by position.
@@ -63,7 +73,8 @@ function Get-ParameterTexts {
 # What the collector may ask Windows, read from its own text so that no list here can drift from
 # it: each W call (tag, class, properties, namespace, filter; the last two as W's defaults say
 # when left out), each Get-WmiObject call of its own, and the registry paths that Get-ItemProperty
-# and Test-Path are given. A query made in a form not read here is refused when it is made, so it
+# Get-Item and Test-Path are given, and the programs it starts by their path under the Windows
+# folder ($env:SystemRoot + '\System32\x.exe'). A query made in a form not read here is refused when it is made, so it
 # fails the tests rather than passing unchecked.
 function Read-CollectorQueries {
     param([string] $Path)
@@ -90,7 +101,13 @@ function Read-CollectorQueries {
         if ($null -ne $p.DefaultValue) { $defaults[$p.Name.VariablePath.UserPath] = $p.DefaultValue.Value }
     }
 
-    $queries = [pscustomobject]@{ Wmi = @(); ReadKeys = @(); KeyLists = @(); TestedKeys = @() }
+    $queries = [pscustomobject]@{ Wmi = @(); ReadKeys = @(); KeyLists = @(); TestedKeys = @(); Programs = @() }
+    $underWindows = $ast.FindAll({
+            param($n)
+            $n -is [BinaryExpressionAst] -and $n.Left -is [VariableExpressionAst] -and
+            $n.Left.VariablePath.UserPath -eq 'env:SystemRoot' -and $n.Right -is [StringConstantExpressionAst]
+        }, $true)
+    $queries.Programs = @(foreach ($p in $underWindows) { 'C:\Windows' + $p.Right.Value })
     foreach ($c in $ast.FindAll({ param($n) $n -is [CommandAst] }, $true)) {
         switch ($c.GetCommandName()) {
             'W' {
@@ -104,10 +121,11 @@ function Read-CollectorQueries {
                 $queries.Wmi += @(foreach ($class in Get-ParameterTexts $c 'Class' $texts) { "$ns|$class|$filter" })
             }
             'Get-ItemProperty' {
-                $queries.ReadKeys += @(Get-ParameterTexts $c 'LiteralPath' $texts)
+                $queries.ReadKeys += @(Get-ParameterTexts $c 'LiteralPath' $texts | Where-Object { Test-RegistryPath $_ })
                 $queries.KeyLists += @(Get-ParameterTexts $c 'Path' $texts)
             }
-            'Test-Path' { $queries.TestedKeys += @(Get-ParameterTexts $c 'LiteralPath' $texts) }
+            'Get-Item' { $queries.ReadKeys += @(Get-ParameterTexts $c 'LiteralPath' $texts | Where-Object { Test-RegistryPath $_ }) }
+            'Test-Path' { $queries.TestedKeys += @(Get-ParameterTexts $c 'LiteralPath' $texts | Where-Object { Test-RegistryPath $_ }) }
         }
     }
     return $queries
@@ -124,6 +142,7 @@ $script:FilterTests = @{
     'IPEnabled=TRUE'                = { param($o) $o.IPEnabled -eq $true }
     'PartialProductKey IS NOT NULL' = { param($o) $null -ne $o.PartialProductKey }
     "Service='TPM'"                 = { param($o) $o.Service -eq 'TPM' }
+    "LocalAccount=True AND SID LIKE '%-501'" = { param($o) $o.LocalAccount -eq $true -and "$($o.SID)".EndsWith('-501') }
 }
 
 $script:ValueTypes = @{
@@ -289,7 +308,28 @@ function New-RegistryItem {
     [pscustomobject]$o
 }
 
-# Answers a Get-ItemProperty call: one key by -LiteralPath, or every subkey by "-Path key\*".
+# The recorded values of the key read by -LiteralPath, or nothing when it is absent or refused
+# (an error for -ErrorAction Stop, as Windows gives).
+function Get-RecordedKey {
+    param($Bound, [string] $Command)
+    $keys = Get-Field $script:Machine 'registry'
+    $stop = $Bound['ErrorAction'] -eq 'Stop'
+    $key = [string]$Bound['LiteralPath']
+    if ($script:Queries.ReadKeys -cnotcontains $key) { Add-Violation "$Command -LiteralPath '$key'" }
+    if (-not (Test-Field $keys $key)) {
+        if ($stop) { throw "Cannot find path '$key' because it does not exist." }
+        return
+    }
+    $values = Get-Field $keys $key
+    if (Test-Failure $values) {
+        if ($stop) { throw "Requested registry access is not allowed. ($($key): $(Get-Field $values 'Error'))" }
+        return
+    }
+    return , $values
+}
+
+# Answers a Get-ItemProperty call: one key by -LiteralPath (only the values -Name names, when
+# given), or every subkey by "-Path key\*".
 function Get-RecordedRegistry {
     param($Bound)
     $Machine = $script:Machine
@@ -297,12 +337,20 @@ function Get-RecordedRegistry {
     $stop = $Bound['ErrorAction'] -eq 'Stop'
     if ($Bound.ContainsKey('LiteralPath')) {
         $key = [string]$Bound['LiteralPath']
-        if ($script:Queries.ReadKeys -cnotcontains $key) { Add-Violation "Get-ItemProperty -LiteralPath '$key'" }
-        if (-not (Test-Field $keys $key)) {
-            if ($stop) { throw "Cannot find path '$key' because it does not exist." }
-            return
+        $values = Get-RecordedKey $Bound 'Get-ItemProperty'
+        if ($null -eq $values) { return }
+        if ($Bound.ContainsKey('Name')) {
+            $named = [ordered]@{}
+            foreach ($n in @($Bound['Name'])) {
+                if (-not (Test-Field $values $n)) {
+                    if ($stop) { throw "Property $n does not exist at path $key." }
+                    return
+                }
+                $named[$n] = Get-Field $values $n
+            }
+            $values = $named
         }
-        return New-RegistryItem $key (Get-Field $keys $key)
+        return New-RegistryItem $key $values
     }
     $path = [string]$Bound['Path']
     if ($script:Queries.KeyLists -cnotcontains $path) { Add-Violation "Get-ItemProperty -Path '$path'" }
@@ -318,6 +366,36 @@ function Get-RecordedRegistry {
     }
 }
 
+# Answers a Get-Item call on a key: the registry provider's item, whose Property lists the names
+# of the key's values (and only their names).
+function Get-RecordedItem {
+    param($Bound)
+    $values = Get-RecordedKey $Bound 'Get-Item'
+    if ($null -eq $values) { return }
+    $names = [string[]]@(foreach ($f in Get-Fields $values) { $f.Name })
+    [pscustomobject]@{ PSChildName = ([string]$Bound['LiteralPath']).Split('\')[-1]; Property = $names }
+}
+
+# Answers a program under the Windows folder: the lines recorded for its path and arguments, with
+# exit status 0, or none and exit status 1 when it is recorded as failing. A program the machine
+# does not record is not there.
+function Invoke-RecordedProgram {
+    param([string] $Path, [object[]] $Arguments)
+    if ($script:Queries.Programs -cnotcontains $Path) { Add-Violation "the program $Path" }
+    $call = (@($Path) + @($Arguments)) -join ' '
+    $programs = Get-Field $script:Machine 'programs'
+    if ($null -eq $programs -or -not (Test-Field $programs $call)) {
+        throw "The term '$Path' is not recognized as a name of a cmdlet, function, script file, or executable program."
+    }
+    $answer = Get-Field $programs $call
+    if (Test-Failure $answer) {
+        $global:LASTEXITCODE = 1
+        return
+    }
+    $global:LASTEXITCODE = 0
+    foreach ($line in @($answer)) { [string]$line }
+}
+
 function Test-RecordedKey {
     param($Bound)
     $Machine = $script:Machine
@@ -328,9 +406,10 @@ function Test-RecordedKey {
     return Test-Field (Get-Field $Machine 'registry') $key
 }
 
-# Plain functions in the global scope play the three commands for a script run anywhere in this
+# Plain functions in the global scope play the four commands for a script run anywhere in this
 # session; their bodies belong to this module, so they reach its state. For a session that runs
-# the script only: there Get-ItemProperty and Test-Path would answer everyone's calls, Pester's too.
+# the script only: there Get-ItemProperty, Get-Item and Test-Path would answer everyone's calls,
+# Pester's too.
 function Install-RecordedStandIns {
     function global:Get-WmiObject {
         [CmdletBinding()]
@@ -339,13 +418,29 @@ function Install-RecordedStandIns {
     }
     function global:Get-ItemProperty {
         [CmdletBinding()]
-        param([string] $LiteralPath, [string] $Path)
+        param([string] $LiteralPath, [string] $Path, [string[]] $Name)
         Get-RecordedRegistry $PSBoundParameters
+    }
+    function global:Get-Item {
+        [CmdletBinding()]
+        param([string] $LiteralPath)
+        Get-RecordedItem $PSBoundParameters
     }
     function global:Test-Path {
         [CmdletBinding()]
         param([string] $LiteralPath)
         Test-RecordedKey $PSBoundParameters
+    }
+    # A program started by its full path finds an alias of that name first, which leads to a
+    # stand-in that knows the path. Windows' folder is where the recorded machines keep it.
+    $env:SystemRoot = 'C:\Windows'
+    $i = 0
+    foreach ($program in $script:Queries.Programs) {
+        $standIn = "Invoke-RecordedProgram$i"
+        $i++
+        $body = [scriptblock]::Create("Invoke-RecordedProgram '$($program.Replace("'", "''"))' `$args")
+        $null = New-Item -Path "function:global:$standIn" -Value $body -Force
+        Set-Alias -Name $program -Value $standIn -Scope Global
     }
 }
 

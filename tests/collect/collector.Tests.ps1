@@ -10,7 +10,17 @@ BeforeDiscovery {
     $script:Recorded = @(
         @{ Machine = 'laptop'; Fixture = 'collector-output.txt' }
         @{ Machine = 'office-desktop'; Fixture = 'collector-office-desktop.txt' }
+        @{ Machine = 'risky-desktop'; Fixture = 'collector-risky-desktop.txt' }
     )
+    # What a machine without the security settings' keys prints for them: values not set, keys
+    # absent, no whoami to ask and no guest account.
+    $script:UnsetRegistry = @(
+        '@@uac', 'EnableLUA='
+        '@@rdp', 'fDenyTSConnections=', 'PolicyDenyTSConnections=', 'UserAuthentication='
+        '@@autologon', 'AutoAdminLogon=', 'DefaultPassword=False'
+        '@@firewall', 'Domain=', 'Private=', 'Public=', 'PolicyDomain=', 'PolicyPrivate=', 'PolicyPublic='
+        '@@wuauserv', 'Start=')
+    $script:Unset = $UnsetRegistry + @('@@ERR=admin', '@@guest', 'Count=0', 'Disabled=')
 }
 
 BeforeAll {
@@ -45,6 +55,46 @@ BeforeAll {
             if ($in -and ($line.StartsWith('@@step=') -or $line -ceq '@@end')) { return }
             if ($in) { $line }
         }
+    }
+
+    # The security settings' keys, and whoami's call.
+    $script:Sec = @{
+        System   = 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Policies\System'
+        TS       = 'HKLM:\SYSTEM\CurrentControlSet\Control\Terminal Server'
+        TSPolicy = 'HKLM:\SOFTWARE\Policies\Microsoft\Windows NT\Terminal Services'
+        RDP      = 'HKLM:\SYSTEM\CurrentControlSet\Control\Terminal Server\WinStations\RDP-Tcp'
+        Winlogon = 'HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Winlogon'
+        FW       = 'HKLM:\SYSTEM\CurrentControlSet\Services\SharedAccess\Parameters\FirewallPolicy\'
+        FWPolicy = 'HKLM:\SOFTWARE\Policies\Microsoft\WindowsFirewall\'
+        Service  = 'HKLM:\SYSTEM\CurrentControlSet\Services\wuauserv'
+        Whoami   = 'C:\Windows\System32\whoami.exe /groups /fo csv /nh'
+    }
+
+    # Sets every security setting of $m as a careless PC has it ($Risky) or as a careful one does.
+    # The careless one's user is in the Administrators group under its German name.
+    function Set-SecuritySettings {
+        param($m, [bool] $Risky)
+        $on = @{ Int32 = [int]$Risky }
+        $off = @{ Int32 = [int](-not $Risky) }
+        $m.registry[$Sec.System] = [ordered]@{ EnableLUA = $off; ConsentPromptBehaviorAdmin = @{ Int32 = 5 } }
+        $m.registry[$Sec.TS] = [ordered]@{ fDenyTSConnections = $off }
+        $m.registry[$Sec.RDP] = [ordered]@{ UserAuthentication = $off; PortNumber = @{ Int32 = 3389 } }
+        if ($Risky) {
+            $m.registry[$Sec.Winlogon] = [ordered]@{ AutoAdminLogon = '1'; DefaultUserName = 'empfang'; DefaultPassword = 'Sommer2026!' }
+        } else {
+            $m.registry[$Sec.Winlogon] = [ordered]@{ AutoAdminLogon = '0'; Shell = 'explorer.exe' }
+        }
+        foreach ($p in 'DomainProfile', 'StandardProfile', 'PublicProfile') {
+            $m.registry[$Sec.FW + $p] = [ordered]@{ EnableFirewall = $off }
+        }
+        $m.registry[$Sec.Service] = [ordered]@{ Start = @{ Int32 = $(if ($Risky) { 4 } else { 3 }) }; ImagePath = 'svchost.exe' }
+        $member = '"VORDEFINIERT\Administratoren","Alias","S-1-5-32-544","Obligatorische Gruppe, Aktivierte Gruppe"'
+        if (-not $Risky) { $member = '"BUILTIN\Benutzer","Alias","S-1-5-32-545","Mandatory group, Enabled group"' }
+        $m.programs = [ordered]@{ $Sec.Whoami = @('"Everyone","Well-known group","S-1-1-0","Mandatory group, Enabled group"', $member) }
+        $m.wmi['root\cimv2']['Win32_UserAccount'] = @(
+            [ordered]@{ Name = 'Gast'; Disabled = -not $Risky; SID = 'S-1-5-21-1-2-3-501'; LocalAccount = $true }
+            [ordered]@{ Name = 'Administrator'; Disabled = $true; SID = 'S-1-5-21-1-2-3-500'; LocalAccount = $true }
+            [ordered]@{ Name = 'Guest'; Disabled = $false; SID = 'S-1-5-21-9-9-9-501'; LocalAccount = $false })
     }
 
     function Read-Fixture {
@@ -142,6 +192,22 @@ Write-Violations
     }
 }
 
+Describe 'the stored sign-in password in <Mode>' -ForEach $Modes {
+    # Only the value's name is looked for: its text is never asked for, so it cannot be printed.
+    It 'never reaches the output, while its presence does' {
+        $m = New-EmptyMachine
+        Set-SecuritySettings $m $true
+        $secret = 'Sommer2026!'
+        $out = Invoke-Collector $m $Mode
+        ($out | Where-Object { $_.Contains($secret) }) | Should -BeNullOrEmpty
+        $out | Should -Contain 'DefaultPassword=True'
+        # The recorded desktop with a stored password, whose output the program's tests replay.
+        $recorded = Read-Fixture 'collector-risky-desktop.txt'
+        $recorded.Contains('DefaultPassword=True') | Should -BeTrue
+        $recorded.Contains((Get-Field (Get-Field (Get-Field (Read-Machine 'risky-desktop') 'registry') $Sec.Winlogon) 'DefaultPassword')) | Should -BeFalse
+    }
+}
+
 Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
     It 'prints the seven step markers in order and @@end last, on a machine with nothing' {
         (Invoke-Collector (New-EmptyMachine) $Mode) -join "`n" | Should -BeExactly (@(
@@ -149,20 +215,21 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
                 '@@step=Display and network', '@@step=Security and battery'
                 # The TPM query worked and found no device: "none switched on" needs its record.
                 '@@tpm', 'Count=0', 'Name='
+                $Unset
                 '@@step=Windows and Office licence', '@@step=Installed software', '@@end') -join "`n")
     }
 
     # Each row: a change to the empty machine, the step whose lines it shows and those lines.
     It '<Name>' -TestCases @(
         @{ Name = 'a class with no instances (no battery) prints nothing'; Step = 'Security and battery'
-            Edit = { param($m) }; Expected = @('@@tpm', 'Count=0', 'Name=')
+            Edit = { param($m) }; Expected = @('@@tpm', 'Count=0', 'Name=') + $Unset
         }
         @{ Name = 'a missing namespace prints only the error marker'; Step = 'Security and battery'
-            Edit = { param($m) $m.wmi.Remove('root\SecurityCenter2') }; Expected = @('@@ERR=av', '@@tpm', 'Count=0', 'Name=')
+            Edit = { param($m) $m.wmi.Remove('root\SecurityCenter2') }; Expected = @('@@ERR=av', '@@tpm', 'Count=0', 'Name=') + $Unset
         }
         @{ Name = 'a refused query prints only the error marker'; Step = 'Security and battery'
             Edit = { param($m) $m.wmi['root\SecurityCenter2']['AntiVirusProduct'] = @{ Error = 'Access denied' } }
-            Expected = @('@@ERR=av', '@@tpm', 'Count=0', 'Name=')
+            Expected = @('@@ERR=av', '@@tpm', 'Count=0', 'Name=') + $Unset
         }
         @{ Name = 'a battery that WMI does not support fails only its own section'; Step = 'Security and battery'
             Edit = {
@@ -170,7 +237,7 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
                 $m.wmi['root\cimv2']['Win32_Battery'] = @(@{ Name = 'B1'; EstimatedChargeRemaining = @{ UInt16 = 40 }; BatteryStatus = @{ UInt16 = 1 } })
                 $m.wmi['root\wmi']['BatteryFullChargedCapacity'] = @{ Error = 'Not supported' }
             }
-            Expected = @('@@bat', 'Name=B1', 'EstimatedChargeRemaining=40', 'BatteryStatus=1', '@@ERR=batfull', '@@tpm', 'Count=0', 'Name=')
+            Expected = @('@@bat', 'Name=B1', 'EstimatedChargeRemaining=40', 'BatteryStatus=1', '@@ERR=batfull', '@@tpm', 'Count=0', 'Name=') + $Unset
         }
         @{ Name = 'several processors and modules give one record each, in order'; Step = 'Processor and memory'
             Edit = {
@@ -257,7 +324,7 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
                     [ordered]@{ HotFixID = 'KB5'; InstalledOn = '4/9/2024' })
             }
             Expected = @('@@hotfix', 'HotFixID=KB1', 'InstalledOn=01d4c8a3b2e1f000', '@@hotfix', 'HotFixID=KB2', 'InstalledOn=3/12/2024'
-                '@@hotfix', 'HotFixID=KB3', 'InstalledOn=', '@@tpm', 'Count=0', 'Name=')
+                '@@hotfix', 'HotFixID=KB3', 'InstalledOn=', '@@tpm', 'Count=0', 'Name=') + $Unset
         }
         @{ Name = 'a TPM 1.2 machine: only the device the TPM driver serves, by its name'; Step = 'Security and battery'
             Edit = {
@@ -266,11 +333,79 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
                     [ordered]@{ Name = 'PCI Express Root Port'; Service = 'pci' }
                     [ordered]@{ Name = "Trusted Platform`r`nModule 1.2 `r`n"; Service = 'TPM' })
             }
-            Expected = @('@@tpm', 'Count=1', 'Name=Trusted Platform Module 1.2')
+            Expected = @('@@tpm', 'Count=1', 'Name=Trusted Platform Module 1.2') + $Unset
         }
         @{ Name = 'a refused TPM query prints nothing, not even an error marker'; Step = 'Security and battery'
             Edit = { param($m) $m.wmi['root\cimv2']['Win32_PnPEntity'] = @{ Error = 'Access denied' } }
-            Expected = @()
+            Expected = $Unset
+        }
+        @{ Name = 'every security setting at its risky value: each read as Windows holds it, the password only by its name'; Step = 'Security and battery'
+            Edit = { param($m) Set-SecuritySettings $m $true }
+            Expected = @('@@tpm', 'Count=0', 'Name='
+                '@@uac', 'EnableLUA=0'
+                '@@rdp', 'fDenyTSConnections=0', 'PolicyDenyTSConnections=', 'UserAuthentication=0'
+                '@@autologon', 'AutoAdminLogon=1', 'DefaultPassword=True'
+                '@@firewall', 'Domain=0', 'Private=0', 'Public=0', 'PolicyDomain=', 'PolicyPrivate=', 'PolicyPublic='
+                '@@wuauserv', 'Start=4'
+                '@@admin', 'Administrator=True'
+                '@@guest', 'Count=1', 'Disabled=False')
+        }
+        @{ Name = 'every security setting at its safe value'; Step = 'Security and battery'
+            Edit = { param($m) Set-SecuritySettings $m $false }
+            Expected = @('@@tpm', 'Count=0', 'Name='
+                '@@uac', 'EnableLUA=1'
+                '@@rdp', 'fDenyTSConnections=1', 'PolicyDenyTSConnections=', 'UserAuthentication=1'
+                '@@autologon', 'AutoAdminLogon=0', 'DefaultPassword=False'
+                '@@firewall', 'Domain=1', 'Private=1', 'Public=1', 'PolicyDomain=', 'PolicyPrivate=', 'PolicyPublic='
+                '@@wuauserv', 'Start=3'
+                '@@admin', 'Administrator=False'
+                '@@guest', 'Count=1', 'Disabled=True')
+        }
+        @{ Name = 'policies are read beside the settings they override'; Step = 'Security and battery'
+            Edit = {
+                param($m)
+                Set-SecuritySettings $m $true
+                $m.registry[$Sec.TSPolicy] = [ordered]@{ fDenyTSConnections = @{ Int32 = 1 } }
+                $m.registry[$Sec.FWPolicy + 'DomainProfile'] = [ordered]@{ EnableFirewall = @{ Int32 = 1 } }
+                $m.registry[$Sec.FWPolicy + 'PrivateProfile'] = [ordered]@{ DisableNotifications = @{ Int32 = 1 } }
+                # Windows XP's policy name for the private profile, which later Windows do not read.
+                $m.registry[$Sec.FWPolicy + 'StandardProfile'] = [ordered]@{ EnableFirewall = @{ Int32 = 1 } }
+            }
+            Expected = @('@@tpm', 'Count=0', 'Name='
+                '@@uac', 'EnableLUA=0'
+                '@@rdp', 'fDenyTSConnections=0', 'PolicyDenyTSConnections=1', 'UserAuthentication=0'
+                '@@autologon', 'AutoAdminLogon=1', 'DefaultPassword=True'
+                '@@firewall', 'Domain=0', 'Private=0', 'Public=0', 'PolicyDomain=1', 'PolicyPrivate=', 'PolicyPublic='
+                '@@wuauserv', 'Start=4'
+                '@@admin', 'Administrator=True'
+                '@@guest', 'Count=1', 'Disabled=False')
+        }
+        @{ Name = 'refused reads print each setting''s error marker, never a value'; Step = 'Security and battery'
+            Edit = {
+                param($m)
+                Set-SecuritySettings $m $true
+                foreach ($k in @($m.registry.Keys)) { $m.registry[$k] = @{ Error = 'Requested registry access is not allowed.' } }
+                $m.wmi['root\cimv2']['Win32_UserAccount'] = @{ Error = 'Access denied' }
+                $m.programs[$Sec.Whoami] = @{ Error = 'ERROR: Access is denied.' }
+            }
+            Expected = @('@@tpm', 'Count=0', 'Name=', '@@ERR=uac', '@@ERR=rdp', '@@ERR=autologon', '@@ERR=firewall'
+                '@@ERR=wuauserv', '@@ERR=admin', '@@ERR=guest')
+        }
+        @{ Name = 'one refused key fails only its own setting'; Step = 'Security and battery'
+            Edit = {
+                param($m)
+                Set-SecuritySettings $m $false
+                $m.registry[$Sec.RDP] = @{ Error = 'Requested registry access is not allowed.' }
+                $m.programs = [ordered]@{}
+            }
+            Expected = @('@@tpm', 'Count=0', 'Name='
+                '@@uac', 'EnableLUA=1'
+                '@@ERR=rdp'
+                '@@autologon', 'AutoAdminLogon=0', 'DefaultPassword=False'
+                '@@firewall', 'Domain=1', 'Private=1', 'Public=1', 'PolicyDomain=', 'PolicyPrivate=', 'PolicyPublic='
+                '@@wuauserv', 'Start=3'
+                '@@ERR=admin'
+                '@@guest', 'Count=1', 'Disabled=True')
         }
         @{ Name = 'a legacy-BIOS machine: firmware type 1 and no Secure Boot key'; Step = 'Computer'
             Edit = { param($m) $m.registry['HKLM:\SYSTEM\CurrentControlSet\Control'] = @{ PEFirmwareType = @{ Int32 = 1 } } }

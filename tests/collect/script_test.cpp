@@ -49,7 +49,8 @@ struct Section {
   std::string step;  // the marker printed before this section, if any
   std::string tag;
   std::string kind;  // "wmi": one W call; "record": Out-Obj over registry values; "lines": its
-                     // own header and property lines
+                     // own header and property lines; "registry": the rows of a table of
+                     // registry values that share its tag
   std::vector<std::string> sources;  // WMI class, or registry keys in reading order
   std::string ns;                    // as the script writes it; empty when it writes none
   std::string filter;
@@ -75,12 +76,15 @@ bool readNames(const std::string& list, std::vector<std::string>& names) {
   return true;
 }
 
-// Sections are found by the three ways the script prints a record: a W call, an Out-Obj call and
-// a "Write-Output '@@tag'" header followed by its property lines. What a section reads (classes,
-// namespaces, filters, registry keys) is taken from the lines since the section before it.
+// Sections are found by the four ways the script prints a record: a W call, an Out-Obj call, a
+// "Write-Output '@@tag'" header followed by its property lines, and the rows of a table of
+// registry values, "@('tag', 'printed name', 'key', 'value', 'what is read')", one section for
+// each run of rows with the same tag. What a section reads (classes, namespaces, filters, registry
+// keys, programs under the Windows folder) is taken from the lines since the section before it.
 SectionList readSections(std::string_view script) {
   static const std::regex kStep(R"(Write-Output '(@@step=[^']*)')");
-  static const std::regex kWmi(R"(W '(\w+)' '(\w+)' @\(([^)]*)\)(?: '([^']*)')?(?: '([^']*)')?)");
+  static const std::regex kWmi(
+      R"re(W '(\w+)' '(\w+)' @\(([^)]*)\)(?: '([^']*)')?(?: (?:'([^']*)'|"([^"]*)"))?)re");
   static const std::regex kRecord(R"(Out-Obj '(\w+)' \$\w+ @\(([^)]*)\))");
   static const std::regex kHeader(R"(Write-Output '@@(\w+)')");
   static const std::regex kProp(R"(Write-Output \('(\w+)=' \+ .+\))");
@@ -88,6 +92,8 @@ SectionList readSections(std::string_view script) {
   static const std::regex kClass(R"(-Class '(\w+)')");
   static const std::regex kNamespace(R"(-Namespace '([^']*)')");
   static const std::regex kFilter(R"re(-Filter (?:"([^"]*)"|'([^']*)'))re");
+  static const std::regex kRow(R"(@\('(\w+)', '(\w+)', '(HK(?:LM|CU):\\[^']*)', '\w*', '\w+'\),?)");
+  static const std::regex kProgram(R"(\$env:SystemRoot \+ '([^']*)')");
   SectionList out;
   Section next;       // what the coming section reads, so far
   bool open = false;  // next is a header section still taking property lines
@@ -107,6 +113,21 @@ SectionList readSections(std::string_view script) {
     };
     std::smatch m;
     if (line.empty() || line[0] == '#') continue;
+    if (!next.tag.empty() && next.kind == "registry") {
+      if (std::regex_match(line, m, kRow) && m[1] == next.tag) {
+        next.sources.push_back(m[3].str());
+        next.props.push_back(m[2].str());
+        continue;
+      }
+      emit();
+    }
+    if (std::regex_match(line, m, kRow)) {
+      next.tag = m[1].str();
+      next.kind = "registry";
+      next.sources.push_back(m[3].str());
+      next.props.push_back(m[2].str());
+      continue;
+    }
     if (open) {
       if (std::regex_match(line, m, kProp)) {
         next.props.push_back(m[1].str());
@@ -126,7 +147,7 @@ SectionList readSections(std::string_view script) {
       next.kind = "wmi";
       next.sources = {m[2].str()};
       next.ns = m[4].str();
-      next.filter = m[5].str();
+      next.filter = (m[5].matched ? m[5] : m[6]).str();
       emit();
     } else if (line.starts_with("Out-Obj '")) {
       if (!std::regex_match(line, m, kRecord) || !readNames(m[2], next.props)) {
@@ -145,6 +166,7 @@ SectionList readSections(std::string_view script) {
         next.sources.push_back((*k)[1].str());
       }
       if (std::regex_search(line, m, kClass)) next.sources.push_back(m[1].str());
+      if (std::regex_search(line, m, kProgram)) next.sources.push_back("%SystemRoot%" + m[1].str());
       if (std::regex_search(line, m, kNamespace)) next.ns = m[1].str();
       if (std::regex_search(line, m, kFilter)) next.filter = (m[1].matched ? m[1] : m[2]).str();
     }

@@ -600,7 +600,7 @@ TEST(HTML, PrintedHeadersAndProgramsBox) {
   // Every header row of a list table is in a thead: the label rows of "kv" tables are not
   // header rows.
   for (std::string_view header : {"<th>Disk</th>", "<th>Drive</th>", "<th>Slot</th>", "<th>#</th>",
-                                  "<th>Office licence</th>", "<th colspan"}) {
+                                  "<th>Office licence</th>", "<th colspan", "<th>Setting</th>"}) {
     const size_t at = page.find(header);
     ASSERT_NE(at, std::string::npos) << header;
     EXPECT_EQ(page.rfind("<thead><tr>", at) + 11, page.rfind("<tr>", at) + 4) << header;

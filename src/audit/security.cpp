@@ -1,0 +1,227 @@
+// The security settings that most often turn a small business's PC into an incident, as a
+// standard user can read them.
+
+#include "audit/security.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audit/values.h"
+#include "base/text.h"
+
+namespace kestrane {
+
+namespace {
+
+// What the table shows for a setting that could not be read, in every row alike.
+constexpr const char* kUnread = "Could not be read";
+
+// A registry number as the collector printed it; none for an empty or other text.
+std::optional<int> number(std::string_view text) {
+  const std::string_view t = trimSpace(text);
+  if (t.empty() || t.size() > 9 || !allDigits(t)) return std::nullopt;
+  return atoi(t);
+}
+
+// A switch that is on for any number but 0.
+Flag onOff(std::string_view text) {
+  const std::optional<int> n = number(text);
+  if (!n) return Flag::kUnknown;
+  return *n == 0 ? Flag::kNo : Flag::kYes;
+}
+
+// A policy's value wins over the setting beneath it when the policy sets one.
+Flag byPolicy(const Obj& rec, const std::string& policy, const std::string& local) {
+  return onOff(trimSpace(prop(rec, policy)).empty() ? prop(rec, local) : prop(rec, policy));
+}
+
+Flag trueFalse(std::string_view text) {
+  if (text == "True") return Flag::kYes;
+  if (text == "False") return Flag::kNo;
+  return Flag::kUnknown;
+}
+
+// The record of a section the collector read; none when it failed or never printed it.
+const Obj* section(const Raw& raw, const std::string& tag) {
+  if (failed(raw, tag) || records(raw, tag).empty()) return nullptr;
+  return &records(raw, tag).front();
+}
+
+Flag negate(Flag f) {
+  if (f == Flag::kUnknown) return f;
+  return f == Flag::kYes ? Flag::kNo : Flag::kYes;
+}
+
+}  // namespace
+
+// Where each setting is read and what its values mean, checked on 17-12-2026 in Microsoft's
+// documentation (keys under HKLM; "..." stands for the key named just before):
+// - User Account Control: EnableLUA in SOFTWARE\Microsoft\Windows\CurrentVersion\Policies\System;
+//   0 disables Admin Approval Mode and every UAC policy, 1 enables them. [MS-GPSB] 2.2.11.6
+//   EnableLUA, learn.microsoft.com/openspecs/windows_protocols/ms-gpsb/958053ae-5397-4f96-977f-
+//   b7700ee461ec.
+// - Remote Desktop: fDenyTSConnections in SYSTEM\CurrentControlSet\Control\Terminal Server, and
+//   in SOFTWARE\Policies\Microsoft\Windows NT\Terminal Services only when the group policy is
+//   configured, where it wins; 0 allows connections. Microsoft Learn, Azure virtual machines,
+//   "Windows commands - CMD and PowerShell", "Verify RDP is enabled". UserAuthentication in
+//   ...\Terminal Server\WinStations\RDP-Tcp: 1 requires network-level authentication, 0 does
+//   not. Microsoft Learn, unattend reference, Microsoft-Windows-TerminalServices-RDP-
+//   WinStationExtensions, UserAuthentication.
+// - Automatic sign-in: AutoAdminLogon "1" in SOFTWARE\Microsoft\Windows NT\CurrentVersion\Winlogon
+//   signs in with the password kept in plain text in DefaultPassword there, in a key that
+//   Authenticated Users can read. support.microsoft.com, "Turn on automatic logon in Windows"
+//   (KB 324737); TechNet, Windows 2000 registry reference, AutoAdminLogon.
+// - Windows Firewall: EnableFirewall in SOFTWARE\Policies\Microsoft\WindowsFirewall, subkeys
+//   DomainProfile, PrivateProfile and PublicProfile ([MS-GPFAS] 2.2.3), and the local settings in
+//   SYSTEM\CurrentControlSet\Services\SharedAccess\Parameters\FirewallPolicy, subkeys
+//   DomainProfile, StandardProfile and PublicProfile (Microsoft Defender for Cloud, file
+//   integrity monitoring, the registry keys it watches); 0 is off, 1 on, and the group policy's
+//   value wins when it is configured ([MS-FASP] 2.2.38, FW_PROFILE_CONFIG_ENABLE_FW).
+// - Administrator: whoami /groups lists the groups of the current access token with their SIDs
+//   (Microsoft Learn, Windows commands, whoami); S-1-5-32-544 is BUILTIN\Administrators whatever
+//   its name (Microsoft Learn, "Well-known SIDs").
+// - Windows Update: the service wuauserv (Microsoft Learn, "Guidance on disabling system services
+//   on Windows Server 2016 with Desktop Experience"); Start 4 in the service's key under
+//   SYSTEM\CurrentControlSet\Services means disabled (TechNet, Windows 2000 registry reference,
+//   Start).
+// - Guest account: Win32_UserAccount's LocalAccount, Disabled and SID (Microsoft Learn,
+//   Win32_UserAccount class); the built-in guest is the account whose SID ends in 501
+//   (DOMAIN_USER_RID_GUEST).
+// Left out, for want of a Microsoft page that says so: the pending-restart keys (Component Based
+// Servicing\RebootPending, WindowsUpdate\Auto Update\RebootRequired), and Security Center's
+// FirewallProduct class, so another firewall cannot be seen here.
+void securitySection(const Raw& raw, Audit& audit) {
+  SecuritySettings& s = audit.Security;
+  if (const Obj* uac = section(raw, "uac")) s.UAC = onOff(prop(*uac, "EnableLUA"));
+  if (const Obj* rdp = section(raw, "rdp")) {
+    // The value denies connections: 1 is Remote Desktop off.
+    s.RemoteDesktop = negate(byPolicy(*rdp, "PolicyDenyTSConnections", "fDenyTSConnections"));
+    s.NLA = onOff(prop(*rdp, "UserAuthentication"));
+  }
+  if (const Obj* logon = section(raw, "autologon")) {
+    const bool on = trimSpace(prop(*logon, "AutoAdminLogon")) == "1";
+    const Flag stored = trueFalse(prop(*logon, "DefaultPassword"));
+    s.AutoSignIn =
+        stored == Flag::kUnknown ? stored : (on && stored == Flag::kYes ? Flag::kYes : Flag::kNo);
+  }
+  if (const Obj* fw = section(raw, "firewall")) {
+    s.FirewallDomain = byPolicy(*fw, "PolicyDomain", "Domain");
+    s.FirewallPrivate = byPolicy(*fw, "PolicyPrivate", "Private");
+    s.FirewallPublic = byPolicy(*fw, "PolicyPublic", "Public");
+  }
+  if (const Obj* admin = section(raw, "admin")) s.Admin = trueFalse(prop(*admin, "Administrator"));
+  if (const Obj* wu = section(raw, "wuauserv")) {
+    const std::optional<int> start = number(prop(*wu, "Start"));
+    if (start) s.UpdatesOn = *start == 4 ? Flag::kNo : Flag::kYes;
+  }
+  if (const Obj* guest = section(raw, "guest")) {
+    if (prop(*guest, "Count") == "0") {
+      s.GuestOn = Flag::kNo;
+    } else {
+      s.GuestOn = negate(trueFalse(prop(*guest, "Disabled")));
+    }
+  }
+}
+
+namespace {
+
+// One setting that is a risk when it stands at risky; its words for kYes and kNo.
+SecurityCheck simple(const char* name, Flag f, Flag risky, const char* haveYes, const char* haveNo,
+                     const char* warn) {
+  SecurityCheck c{name, kUnread, Met::kUnknown, ""};
+  if (f == Flag::kUnknown) return c;
+  c.Have = f == Flag::kYes ? haveYes : haveNo;
+  c.State = f == risky ? Met::kNo : Met::kYes;
+  if (c.State == Met::kNo) c.Warn = warn;
+  return c;
+}
+
+SecurityCheck remoteDesktop(const SecuritySettings& s) {
+  SecurityCheck c{"Remote Desktop", kUnread, Met::kUnknown, ""};
+  if (s.RemoteDesktop == Flag::kNo) return {c.Name, "Off", Met::kYes, ""};
+  if (s.RemoteDesktop == Flag::kUnknown) return c;
+  switch (s.NLA) {
+    case Flag::kYes:
+      return {c.Name, "On, with network-level authentication", Met::kYes, ""};
+    case Flag::kNo:
+      return {c.Name, "On, without network-level authentication", Met::kNo,
+              "Remote Desktop is open without network-level authentication - require it or "
+              "switch Remote Desktop off."};
+    case Flag::kUnknown:
+      break;
+  }
+  c.Have = "On, network-level authentication could not be read";
+  return c;
+}
+
+SecurityCheck firewall(const SecuritySettings& s) {
+  struct Profile {
+    const char* name;
+    Flag on;
+  };
+  const Profile profiles[] = {
+      {"Domain", s.FirewallDomain}, {"Private", s.FirewallPrivate}, {"Public", s.FirewallPublic}};
+  std::vector<std::string> parts, off;
+  bool unknown = false;
+  for (const Profile& p : profiles) {
+    const char* state = p.on == Flag::kYes ? " on" : p.on == Flag::kNo ? " off" : " unknown";
+    parts.push_back(std::string(p.name) + state);
+    if (p.on == Flag::kNo) off.push_back(p.name);
+    if (p.on == Flag::kUnknown) unknown = true;
+  }
+  SecurityCheck c{"Windows Firewall", join(parts, ", "), Met::kYes, ""};
+  if (!off.empty()) {
+    c.State = Met::kNo;
+    c.Warn = "Windows Firewall is off (" + join(off, ", ") +
+             ") - switch it on unless another firewall protects this PC.";
+  } else if (unknown) {
+    c.State = Met::kUnknown;
+    if (s.FirewallDomain == Flag::kUnknown && s.FirewallPrivate == Flag::kUnknown &&
+        s.FirewallPublic == Flag::kUnknown) {
+      c.Have = kUnread;
+    }
+  }
+  return c;
+}
+
+// Being an administrator is a risk only without User Account Control, which otherwise asks
+// before a program gets the administrator's rights.
+SecurityCheck administrator(const SecuritySettings& s) {
+  SecurityCheck c{"Signed-in user", kUnread, Met::kUnknown, ""};
+  if (s.Admin == Flag::kNo) return {c.Name, "Standard user", Met::kYes, ""};
+  if (s.Admin == Flag::kUnknown) return c;
+  c.Have = "Administrator";
+  if (s.UAC == Flag::kYes) c.State = Met::kYes;
+  if (s.UAC == Flag::kNo) {
+    c.State = Met::kNo;
+    c.Warn =
+        "The signed-in user is an administrator and User Account Control is off - use a "
+        "standard account for daily work.";
+  }
+  return c;
+}
+
+}  // namespace
+
+std::vector<SecurityCheck> securityChecks(const SecuritySettings& s) {
+  return {
+      simple("User Account Control", s.UAC, Flag::kNo, "On", "Off",
+             "User Account Control is switched off - every program runs with full rights. "
+             "Switch it back on."),
+      remoteDesktop(s),
+      simple("Automatic sign-in", s.AutoSignIn, Flag::kYes, "On, with the password in the registry",
+             "No password stored in the registry",
+             "Windows signs in by itself with a password stored in the registry, readable by "
+             "anyone - remove the stored password."),
+      firewall(s),
+      administrator(s),
+      simple("Windows Update", s.UpdatesOn, Flag::kNo, "On", "Switched off",
+             "Windows Update is switched off - switch the service back on."),
+      simple("Guest account", s.GuestOn, Flag::kYes, "On", "Off",
+             "The guest account is switched on - switch it off."),
+  };
+}
+
+}  // namespace kestrane
