@@ -18,6 +18,9 @@ kestrane_version() {
   echo "$major.$minor"
 }
 
+# The maker's name, from the same place.
+kestrane_maker() { sed -n 's/^#define KESTRANE_MAKER "\(.*\)"$/\1/p' src/base/maker.h; }
+
 # Installs the Debian packages that are missing; silent when everything is there.
 ensure_packages() {
   local missing=() pkg

@@ -16,6 +16,9 @@
 //
 //   wait-window SECS        until the main window is visible
 //   wait-gone SECS          until the main window no longer exists
+//   wait-letterhead SECS    until the letterhead dialog is visible; the controls named "lh-..."
+//                           are its own
+//   wait-no-letterhead SECS until the letterhead dialog is closed
 //   text CTL                prints "text CTL: TEXT"
 //   set CTL TEXT            replaces a control's text (WM_SETTEXT)
 //   click CTL [COUNT]       posts BM_CLICK to a button, COUNT times back to back
@@ -45,6 +48,8 @@
 //                           active window when no control has it): enter, escape, alt (held
 //                           down, not released), or alt+LETTER (the access key's character)
 //   type TEXT               posts TEXT to the focus as typed characters (WM_CHAR)
+//   choose-file PATH SECS   puts PATH in the open file chooser's file name box, presses Open
+//                           and waits until the chooser is gone
 //   dump                    prints "client: W H", then per control "control CTL: ID CLASS X Y
 //                           W H STYLE EXSTYLE ENABLED TEXT" (client coordinates, styles in hex)
 //   env NAME                prints "env NAME: VALUE", the variable as this prefix sets it
@@ -57,6 +62,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,16 +148,28 @@ HWND requireMain() {
 
 std::wstring wide(std::string_view ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
+// The letterhead dialog, when it is open.
+HWND letterheadDialog() { return FindWindowW(L"KestraneLetterhead", L"Letterhead"); }
+
+// Every named control: the main window's, then the letterhead dialog's.
+std::vector<kestrane::ctl::Named> allNames() {
+  std::vector<kestrane::ctl::Named> names(std::begin(kestrane::ctl::kNames),
+                                          std::end(kestrane::ctl::kNames));
+  names.insert(names.end(), std::begin(kestrane::ctl::kLetterheadNames),
+               std::end(kestrane::ctl::kLetterheadNames));
+  return names;
+}
+
 // A control's id from its name in app/control_ids.h or its number.
 int controlId(const std::wstring& text) {
-  for (const kestrane::ctl::Named& named : kestrane::ctl::kNames) {
+  for (const kestrane::ctl::Named& named : allNames()) {
     if (text == wide(named.name)) return named.id;
   }
   if (!text.empty() && text.find_first_not_of(L"0123456789") == std::wstring::npos) {
     return number(text);
   }
   std::wstring names;
-  for (const kestrane::ctl::Named& named : kestrane::ctl::kNames) {
+  for (const kestrane::ctl::Named& named : allNames()) {
     names += (names.empty() ? L"" : L", ") + wide(named.name);
   }
   fail(L"no control is called '" + text + L"' (" + names + L", or a number)");
@@ -159,14 +177,16 @@ int controlId(const std::wstring& text) {
 
 // The control's name for output labels; its number when it has none.
 std::wstring controlName(int id) {
-  for (const kestrane::ctl::Named& named : kestrane::ctl::kNames) {
+  for (const kestrane::ctl::Named& named : allNames()) {
     if (named.id == id) return wide(named.name);
   }
   return std::to_wstring(id);
 }
 
+// A control of the main window, or else of the letterhead dialog.
 HWND control(int id) {
   HWND ctl = GetDlgItem(requireMain(), id);
+  if (ctl == nullptr && letterheadDialog() != nullptr) ctl = GetDlgItem(letterheadDialog(), id);
   if (ctl == nullptr) fail(L"no control with id " + std::to_wstring(id));
   return ctl;
 }
@@ -434,6 +454,15 @@ void step(const std::vector<std::wstring>& args) {
         })) {
       fail(L"the Kestrane window did not open within " + arg(1) + L" s");
     }
+  } else if (name == L"wait-letterhead" || name == L"wait-no-letterhead") {
+    const bool open = name == L"wait-letterhead";
+    if (!waitFor(seconds(1), [open] {
+          HWND dialog = letterheadDialog();
+          return open == (dialog != nullptr && IsWindowVisible(dialog));
+        })) {
+      fail(open ? L"the letterhead dialog did not open within " + arg(1) + L" s"
+                : L"the letterhead dialog is still open after " + arg(1) + L" s");
+    }
   } else if (name == L"wait-gone") {
     if (!waitFor(seconds(1), [] { return mainWindow() == nullptr; })) {
       fail(L"the Kestrane window is still open after " + arg(1) + L" s");
@@ -551,7 +580,9 @@ void step(const std::vector<std::wstring>& args) {
     HWND box = openBox();
     if (focus == main) {
       where = L"window";
-    } else if (focus != nullptr && GetAncestor(focus, GA_PARENT) == main) {
+    } else if (focus != nullptr && (GetAncestor(focus, GA_PARENT) == main ||
+                                    (letterheadDialog() != nullptr &&
+                                     GetAncestor(focus, GA_PARENT) == letterheadDialog()))) {
       where = controlName(GetDlgCtrlID(focus));
     } else if (focus != nullptr && box != nullptr && (focus == box || IsChild(box, focus))) {
       where = L"box";
@@ -563,6 +594,27 @@ void step(const std::vector<std::wstring>& args) {
     printLabelled(L"focus", where);
   } else if (name == L"key") {
     postKey(arg(1));
+  } else if (name == L"choose-file") {
+    // The file name box of the system's file chooser: a combo box (cmb13) in the Explorer
+    // style, an edit box (edt1) in the old one. Set whole, so that a name left there by an
+    // earlier choice goes, then opened as the Open button does.
+    HWND box = openBox();
+    if (box == nullptr) fail(L"choose-file: no file chooser is open");
+    HWND nameBox = GetDlgItem(box, 0x47C);
+    if (nameBox == nullptr) nameBox = GetDlgItem(box, 0x480);
+    HWND open = GetDlgItem(box, IDOK);
+    if (nameBox == nullptr || open == nullptr) {
+      fail(L"choose-file: the open box is no file chooser: " + describeBox(box));
+    }
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(arg(1).c_str()),
+                             SMTO_ABORTIFHUNG, kSendMs, &result)) {
+      fail(L"the program does not answer WM_SETTEXT");
+    }
+    PostMessageW(open, BM_CLICK, 0, 0);
+    if (!waitFor(seconds(2), [&] { return !IsWindow(box) || !IsWindowVisible(box); })) {
+      fail(L"the file chooser is still open " + arg(2) + L" s after choosing " + arg(1));
+    }
   } else if (name == L"type") {
     HWND target = focusTarget();
     if (target == nullptr) fail(L"type: the program has no focus");

@@ -1,9 +1,11 @@
 // Writes the report page of the recorded laptop to standard output, byte for byte: the page that
 // tests/data/collector-output.html holds, for tools outside the program (the browser check) and
 // for making that file again after a deliberate change of the page. With --data, the audit's
-// data file instead, which tests/data/collector-output.json holds. With --overview, the test
-// site's data files (report/site_fixture.h) are written into FOLDER, which must exist, and the
-// site overview of its first customer is printed, as tests/data/site-overview.html holds it.
+// data file instead, which tests/data/collector-output.json holds; with --letterhead, the page on
+// the test letterhead with its logo, which tests/data/collector-output-letterhead.html holds.
+// With --overview, the test site's data files (report/site_fixture.h) are written into FOLDER,
+// which must exist, and the site overview of its first customer is printed, as
+// tests/data/site-overview.html holds it.
 //   print_page tests/data/collector-output.txt >page.html
 //   print_page --data tests/data/collector-output.txt >tests/data/collector-output.json
 //   print_page --overview FOLDER >overview.html
@@ -16,6 +18,7 @@
 #include "report/overview.h"
 #include "report/report.h"
 #include "report/site_fixture.h"
+#include "report/test_logo.h"
 
 namespace {
 
@@ -37,9 +40,12 @@ int main(int argc, char** argv) {
     }
     return print(page);
   }
-  const bool data = argc == 3 && std::string(argv[1]) == "--data";
-  if (argc != 2 && !data) {
-    std::fprintf(stderr, "usage: print_page [--data] COLLECTOR-OUTPUT | --overview FOLDER\n");
+  const std::string option = argc == 3 ? argv[1] : "";
+  const bool data = option == "--data";
+  const bool letterhead = option == "--letterhead";
+  if (argc != 2 && !data && !letterhead) {
+    std::fprintf(
+        stderr, "usage: print_page [--data | --letterhead] COLLECTOR-OUTPUT | --overview FOLDER\n");
     return 2;
   }
   const char* file = argv[argc - 1];
@@ -51,5 +57,7 @@ int main(int argc, char** argv) {
   const std::string output{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 
   const kestrane::Audit audit = kestrane::test::goldenAudit(output);
-  return print(data ? jsonText(audit) : HTML(audit));
+  return print(data         ? jsonText(audit)
+               : letterhead ? HTML(audit, kestrane::test::goldenLetterhead())
+                            : HTML(audit));
 }

@@ -33,11 +33,34 @@ enum Id : int {
   kStatus = 1021,
   kFooter = 1022,
   kOverview = 1023,
+  kLetterhead = 1024,
+};
+
+// The letterhead dialog's controls: a window of its own, so their ids start apart from the
+// main window's.
+enum LetterheadId : int {
+  kLhCompanyLabel = 1101,
+  kLhCompany = 1102,
+  kLhLine1Label = 1103,
+  kLhLine1 = 1104,
+  kLhLine2Label = 1105,
+  kLhLine2 = 1106,
+  kLhLine3Label = 1107,
+  kLhLine3 = 1108,
+  kLhAccentLabel = 1109,
+  kLhAccent = 1110,
+  kLhAccentHint = 1111,
+  kLhLogoLabel = 1112,
+  kLhLogo = 1113,
+  kLhChoose = 1114,
+  kLhRemove = 1115,
+  kLhSave = 1116,
+  kLhCancel = 1117,
 };
 
 struct Named {
   std::string_view name;
-  Id id;
+  int id;
 };
 
 // The names the window check uses for the controls, in the form's order.
@@ -65,6 +88,28 @@ inline constexpr Named kNames[] = {
     {"exit", kExit},
     {"status", kStatus},
     {"footer", kFooter},
+    {"letterhead", kLetterhead},
+};
+
+// The same for the letterhead dialog.
+inline constexpr Named kLetterheadNames[] = {
+    {"lh-company-label", kLhCompanyLabel},
+    {"lh-company", kLhCompany},
+    {"lh-line1-label", kLhLine1Label},
+    {"lh-line1", kLhLine1},
+    {"lh-line2-label", kLhLine2Label},
+    {"lh-line2", kLhLine2},
+    {"lh-line3-label", kLhLine3Label},
+    {"lh-line3", kLhLine3},
+    {"lh-accent-label", kLhAccentLabel},
+    {"lh-accent", kLhAccent},
+    {"lh-accent-hint", kLhAccentHint},
+    {"lh-logo-label", kLhLogoLabel},
+    {"lh-logo", kLhLogo},
+    {"lh-choose", kLhChoose},
+    {"lh-remove", kLhRemove},
+    {"lh-save", kLhSave},
+    {"lh-cancel", kLhCancel},
 };
 
 }  // namespace kestrane::ctl

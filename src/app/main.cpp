@@ -55,13 +55,18 @@ int runAudit(const Options& options) {
   // Where the temporary folder cannot be written (the collection fails for it), the line goes
   // beside the program or into the report folder, where the technician looks next.
   const std::vector<std::string> logPaths = errorLogPaths(options.out);
+  // A letterhead that cannot be used costs the report its look, not its facts: the audit runs
+  // and the exit status says nothing of it; the log does.
+  std::string note;
+  const Letterhead letterhead = commandLineLetterhead(options, sys::exeFolder(), note);
+  if (!note.empty()) appendLogLine(logPaths, note);
   // A failed or half-done run leaves its reason in the log, for the administrator who sees only
   // the exit status of a logon script. A fault must not end the run with a status nobody can
   // explain: the collector has removed its files on the way out, and the fault becomes the error.
   const Error err = runGuarded(
       [&] {
         Error failed = Generate(audit, options.out, /*progress=*/nullptr, reportPath, &summaryError,
-                                &overviewError, &previousNote);
+                                &overviewError, &previousNote, letterhead);
         if (failed) appendLogLine(logPaths, failed.text());
         // The report stands; the log says why it shows no changes since the last visit.
         if (!failed && previousNote)

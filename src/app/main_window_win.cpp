@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/control_ids.h"
+#include "app/letterhead_dialog_win.h"
 #include "app/messages.h"
 #include "base/datetime.h"
 #include "base/maker.h"
@@ -44,11 +45,13 @@ struct Row {
   ctl::Id editId;
 };
 // What an audit reads at its start: locked while it runs, so that nothing typed then is lost
-// unseen. The labels go grey with their boxes, and their access keys rest.
-constexpr ctl::Id kForm[] = {
-    ctl::kCustomerLabel, ctl::kCustomer,   ctl::kLocationLabel, ctl::kLocation,     ctl::kUserLabel,
-    ctl::kUser,          ctl::kAssetLabel, ctl::kAsset,         ctl::kAuditorLabel, ctl::kAuditor,
-    ctl::kFolderLabel,   ctl::kFolder,     ctl::kChange,        ctl::kKey};
+// unseen. The labels go grey with their boxes, and their access keys rest. The letterhead too: a
+// change made during the audit would not reach the report being made.
+constexpr ctl::Id kForm[] = {ctl::kCustomerLabel, ctl::kCustomer,    ctl::kLocationLabel,
+                             ctl::kLocation,      ctl::kUserLabel,   ctl::kUser,
+                             ctl::kAssetLabel,    ctl::kAsset,       ctl::kAuditorLabel,
+                             ctl::kAuditor,       ctl::kFolderLabel, ctl::kFolder,
+                             ctl::kChange,        ctl::kKey,         ctl::kLetterhead};
 
 constexpr Row kRows[] = {
     {"customer", "&Customer / Company", ctl::kCustomerLabel, ctl::kCustomer},
@@ -61,7 +64,7 @@ constexpr Row kRows[] = {
 // Runs one audit on a thread of its own. It never touches a control: progress and the outcome
 // go to the user-interface thread as queued closures, in order, so every progress text shows
 // before the result. The audit is the worker's until the closure that hands it to done runs.
-void worker(App* app, std::shared_ptr<Audit> audit, std::string folder) {
+void worker(App* app, std::shared_ptr<Audit> audit, std::string folder, Letterhead letterhead) {
   std::string path;
   Error summaryError;
   Error overviewError;
@@ -73,8 +76,8 @@ void worker(App* app, std::shared_ptr<Audit> audit, std::string folder) {
           if (step == kCreatingReport) app->beginSaving();
           win::UI([app, text = "Reading: " + step + "..."] { win::setText(app->status, text); });
         };
-        Error failed =
-            Generate(*audit, folder, progress, path, &summaryError, &overviewError, &previousNote);
+        Error failed = Generate(*audit, folder, progress, path, &summaryError, &overviewError,
+                                &previousNote, letterhead);
         // Not worth a word on the screen: the report simply has no changes section. The log
         // keeps the reason, as in command-line mode.
         if (!failed && previousNote) appendLogLine(logPaths, noChangesLine(path, previousNote));
@@ -140,6 +143,8 @@ void App::create() {
   w->Ctl(ctl::kAbout, "BUTTON", "A&bout", WS_TABSTOP, 0, 190, 366, 90, 28);
   // "O" is "Open Reports Folder"'s.
   w->Ctl(ctl::kOverview, "BUTTON", "Site O&verview", WS_TABSTOP, 0, 288, 366, 120, 28);
+  // "L" is the location's access key.
+  w->Ctl(ctl::kLetterhead, "BUTTON", "Le&tterhead...", WS_TABSTOP, 0, 416, 366, 104, 28);
   w->Ctl(ctl::kExit, "BUTTON", "E&xit", WS_TABSTOP, 0, 528, 366, 82, 28);
   // SS_NOPREFIX: the status line shows report names, and a customer such as "Smith & Sons"
   // would otherwise lose its ampersand to a keyboard-shortcut underline. SS_ENDELLIPSIS: a text
@@ -185,6 +190,9 @@ void App::create() {
       openOverview();
     } else if (id == ctl::kAbout) {
       win::msgBox(w->Hwnd, aboutText(), "About " KESTRANE_PRODUCT, MB_OK | MB_ICONINFORMATION);
+    } else if (id == ctl::kLetterhead) {
+      openLetterheadDialog(w->Hwnd, cfg, sys::exeFolder(),
+                           [this](const std::string& text) { win::setText(status, text); });
     } else if (id == ctl::kExit) {
       // Posted rather than destroyed here, so that the close guard decides.
       PostMessageW(w->Hwnd, WM_CLOSE, 0, 0);
@@ -242,10 +250,16 @@ void App::start() {
   audit->Auditor = trimmed(win::getText(fields["auditor"]));
   audit->FullKey = win::checked(chkKey);
 
-  cfg = Cfg{reports, audit->Customer, audit->Location, audit->Auditor};
+  cfg.Folder = reports;
+  cfg.Customer = audit->Customer;
+  cfg.Location = audit->Location;
+  cfg.Auditor = audit->Auditor;
   // Remembering the values is a convenience; an audit must not fail for it, but the technician
   // hears of it when the audit ends.
   settingsError = cfg.saveFor(sys::exeFolder());
+  // Read now, so that a logo changed during the audit does not reach it half-way; a logo left
+  // out is said at the end, with the outcome.
+  Letterhead letterhead = letterheadOf(cfg, logoError);
 
   win::setText(btnGen, "Working...");
   setFormEnabled(false);
@@ -254,7 +268,7 @@ void App::start() {
   try {
     // Detached: closing the window during the collection abandons the audit, and the process
     // ends without waiting for it (a close while saving waits in the close guard's way).
-    std::thread(worker, this, audit, reports).detach();
+    std::thread(worker, this, audit, reports, std::move(letterhead)).detach();
   } catch (const std::exception& e) {
     done("", *audit, Error(std::string("unexpected error: ") + e.what()), Error(), Error());
   }
@@ -309,7 +323,8 @@ void App::done(const std::string& path, const Audit& audit, const Error& error,
   win::setText(btnGen, kGenerate);
   setFormEnabled(true);
   if (error) {
-    win::setText(status, withSettingsNote("Error: " + error.text(), settingsError));
+    win::setText(status, withNote(withSettingsNote("Error: " + error.text(), settingsError),
+                                  logoError.text()));
     win::msgBox(w->Hwnd, "Could not create the audit report:\n" + error.text(), kCaption,
                 MB_OK | MB_ICONERROR);
     return;
@@ -320,9 +335,11 @@ void App::done(const std::string& path, const Audit& audit, const Error& error,
   thisPC.Model = audit.Model;
   thisPC.Serial = audit.Serial;
   armGenerate(false);
-  win::setText(status,
-               withSettingsNote(savedStatus(path, audit.Warn.size(), summaryError, overviewError),
-                                settingsError));
+  win::setText(
+      status,
+      withNote(withSettingsNote(savedStatus(path, audit.Warn.size(), summaryError, overviewError),
+                                settingsError),
+               logoError.text()));
   win::shellOpen(path);
   const bool missed = summaryError || overviewError;
   win::msgBox(w->Hwnd,

@@ -47,6 +47,8 @@ struct App {
   Cfg cfg;
   // Why the settings could not be saved at the start of the running or last audit, if so.
   Error settingsError;
+  // Why the running or last audit's report was made without the letterhead's logo, if so.
+  Error logoError;
   // Where the keyboard focus was when the running audit started; it goes back there at the end.
   HWND focusBefore = nullptr;
   // This PC as the window's last audit found it: its computer name, maker, model and serial
@@ -98,10 +100,10 @@ struct App {
   void done(const std::string& path, const Audit& audit, const Error& error,
             const Error& summaryError, const Error& overviewError);
 
-  // Disables (on false) or enables again the form's labels, boxes, "Change...", the check box
-  // and the generate button: an audit reads the form only at its start. A focus that would be left
-  // on a disabled control goes to the window, and comes back where it was when the form is enabled
-  // again.
+  // Disables (on false) or enables again the form's labels, boxes, "Change...", the check box,
+  // "Letterhead..." and the generate button: an audit reads the form only at its start. A focus
+  // that would be left on a disabled control goes to the window, and comes back where it was when
+  // the form is enabled again.
   void setFormEnabled(bool on);
 };
 

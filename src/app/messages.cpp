@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "base/calendar.h"
 #include "base/maker.h"
@@ -101,8 +102,8 @@ std::string successMessage(std::string_view computer, std::string_view folder,
   return text;
 }
 
-std::string withSettingsNote(std::string status, const Error& settingsError) {
-  if (settingsError) status += "  (settings not saved: " + settingsError.text() + ")";
+std::string withNote(std::string status, std::string_view note) {
+  if (!note.empty()) status += "  (" + std::string(note) + ")";
   return status;
 }
 
@@ -115,6 +116,18 @@ std::string repeatQuestion(DateTime audited) {
 
 std::string noChangesLine(std::string_view reportPath, const Error& why) {
   return std::string(reportPath) + " has no changes section: " + why.text();
+}
+
+std::string withSettingsNote(std::string status, const Error& settingsError) {
+  if (!settingsError) return status;
+  return withNote(std::move(status), "settings not saved: " + settingsError.text());
+}
+
+std::string logoStatus(const std::string& path) {
+  if (path.empty()) return "No logo";
+  Letterhead probe;
+  if (Error err = readLogo(path, probe)) return err.text();
+  return std::string(baseName(path));
 }
 
 std::string crashLine(DateTime when, std::string_view fault) {

@@ -48,6 +48,14 @@ std::string repeatQuestion(DateTime audited);
 // audit could not be used: "<report> has no changes section: <reason>".
 std::string noChangesLine(std::string_view reportPath, const Error& why);
 
+// What the letterhead dialog says of the logo file at path: "No logo" for none, the file's name
+// when it can be used, else why it is left out (readLogo's error). Reads the file.
+std::string logoStatus(const std::string& path);
+
+// status with a note after it in brackets, two blanks between: "<status>  (<note>)"; status
+// alone when note is empty.
+std::string withNote(std::string status, std::string_view note);
+
 // The crash log's one line: local date and time with the fraction of a second, the zone offset
 // and name, " unexpected error: " and the fault.
 std::string crashLine(DateTime when, std::string_view fault);

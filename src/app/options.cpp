@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/settings.h"
 #include "base/text.h"
 
 namespace kestrane {
@@ -32,7 +33,7 @@ Options parseOptions(std::span<const std::string> args) {
   static constexpr Known kKnown[] = {
       {"/out=", &Options::out},           {"/customer=", &Options::customer},
       {"/location=", &Options::location}, {"/asset=", &Options::asset},
-      {"/auditor=", &Options::auditor},
+      {"/auditor=", &Options::auditor},   {"/letterhead=", &Options::letterhead},
   };
   struct Switch {
     std::string_view name;
@@ -74,6 +75,22 @@ Audit commandLineAudit(const Options& options, const std::string& signedInUser) 
   audit.Auditor = options.auditor;
   audit.FullKey = options.keys;
   return audit;
+}
+
+Letterhead commandLineLetterhead(const Options& options, const std::string& exeFolder,
+                                 std::string& note) {
+  note.clear();
+  Cfg cfg;
+  if (options.letterhead.empty()) {
+    cfg = loadCfgFor(exeFolder);
+  } else if (Error err = readCfgFile(options.letterhead, cfg)) {
+    note = "Letterhead not used: " + err.text();
+    return {};
+  }
+  Error logoError;
+  Letterhead letterhead = letterheadOf(cfg, logoError);
+  note = logoError.text();
+  return letterhead;
 }
 
 }  // namespace kestrane

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audit/audit.h"
+#include "report/letterhead.h"
 
 namespace kestrane {
 
@@ -21,20 +22,30 @@ struct Options {
   // Rebuild the site overviews in the report folder instead of auditing: in out, or when that is
   // empty in the folder the window would save into.
   bool overview = false;
+  // Another settings file to take the letterhead from; empty: the saved settings' letterhead.
+  std::string letterhead{};
   // The collection's time limit in seconds, in both modes; 0 leaves the default.
   int timeout = 0;
 };
 
 // Reads the arguments that follow the program's own path, each a UTF-8 text. "/out=",
-// "/customer=", "/location=", "/user=", "/asset=" and "/auditor=" are recognised whatever the
-// letter case of their names, the latest of each wins; "/keys" alone, in any letter case, asks
-// for the full keys, and "/overview" alone for the site overviews; "/timeout=" takes a whole number
-// of seconds from 1 up, in decimal digits alone, any other value being ignored like an unknown
-// argument; every other argument is ignored. Cannot fail.
+// "/customer=", "/location=", "/user=", "/asset=", "/auditor=" and "/letterhead=" are recognised
+// whatever the letter case of their names, the latest of each wins; "/keys" alone, in any letter
+// case, asks for the full keys, and "/overview" alone for the site overviews; "/timeout=" takes a
+// whole number of seconds from 1 up, in decimal digits alone, any other value being ignored like
+// an unknown argument; every other argument is ignored. Cannot fail.
 Options parseOptions(std::span<const std::string> args);
 
 // A fresh audit carrying the form values of a command-line audit, as the window's form would
 // give them: without "/user=" the user is signedInUser, the name the window pre-fills.
 Audit commandLineAudit(const Options& options, const std::string& signedInUser);
+
+// The letterhead of a command-line audit: that of the settings of the program running from
+// exeFolder, or of the settings file options.letterhead names. What cannot be used is left out
+// and note says why (empty when all is used): a settings file that cannot be read ("Letterhead
+// not used: read <path>: <reason>", and no letterhead at all, rather than another company's),
+// or a logo (readLogo's error, the rest of the letterhead kept). Never stops the audit.
+Letterhead commandLineLetterhead(const Options& options, const std::string& exeFolder,
+                                 std::string& note);
 
 }  // namespace kestrane

@@ -20,15 +20,11 @@ namespace kestrane {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kKeys = {"folder", "customer", "location", "auditor"};
-
-std::array<std::string*, 4> fields(Cfg& cfg) {
-  return {&cfg.Folder, &cfg.Customer, &cfg.Location, &cfg.Auditor};
-}
-
-std::array<const std::string*, 4> fields(const Cfg& cfg) {
-  return {&cfg.Folder, &cfg.Customer, &cfg.Location, &cfg.Auditor};
-}
+constexpr std::array<std::string_view, kCfgTexts> kKeys = {
+    "folder", "customer", "location", "auditor", "company",
+    "line1",  "line2",    "line3",    "logo",    "accent"};
+// The keys from here on are the letterhead's, written only when one of them holds something.
+constexpr size_t kFirstLetterheadKey = 4;
 
 // Four short texts never come near this; a bigger file is not ours, and reading it whole could
 // exhaust a 32-bit process, so it counts as malformed.
@@ -47,7 +43,7 @@ class CfgReader : public nlohmann::json_sax<nlohmann::json> {
   Cfg result() const {
     Cfg cfg;
     if (!isObject_) return cfg;
-    const auto out = fields(cfg);
+    const auto out = cfgTexts(cfg);
     for (size_t i = 0; i < kKeys.size(); ++i) {
       const Match& match = exact_[i].found ? exact_[i] : folded_[i];
       if (match.found && match.value) *out[i] = *match.value;
@@ -120,8 +116,8 @@ class CfgReader : public nlohmann::json_sax<nlohmann::json> {
   size_t depth_ = 0;
   bool isObject_ = false;
   std::string key_;
-  std::array<Match, 4> exact_;
-  std::array<Match, 4> folded_;
+  std::array<Match, kCfgTexts> exact_;
+  std::array<Match, kCfgTexts> folded_;
 };
 
 void appendEscape(std::string& out, unsigned code) {
@@ -187,6 +183,11 @@ void appendQuoted(std::string& out, std::string_view text) {
 }
 
 }  // namespace
+
+std::array<std::string*, kCfgTexts> cfgTexts(Cfg& cfg) {
+  return {&cfg.Folder,   &cfg.Customer, &cfg.Location, &cfg.Auditor, &cfg.Company,
+          &cfg.Lines[0], &cfg.Lines[1], &cfg.Lines[2], &cfg.Logo,    &cfg.Accent};
+}
 
 std::string cfgFile(std::string_view folderName) {
   return sys::joinPath(sys::joinPath(sys::getEnv("APPDATA"), folderName), "config.json");
@@ -303,14 +304,19 @@ std::string resolvedFolder(const std::string& folder, const std::string& base) {
 }
 
 std::string encodeCfg(const Cfg& cfg) {
-  const auto values = fields(cfg);
+  Cfg copy = cfg;
+  const auto values = cfgTexts(copy);
+  size_t count = kFirstLetterheadKey;
+  for (size_t i = kFirstLetterheadKey; i < kKeys.size(); ++i) {
+    if (!values[i]->empty()) count = kKeys.size();
+  }
   std::string out = "{\n";
-  for (size_t i = 0; i < kKeys.size(); ++i) {
+  for (size_t i = 0; i < count; ++i) {
     out += " \"";
     out += kKeys[i];
     out += "\": ";
     appendQuoted(out, *values[i]);
-    out += i + 1 < kKeys.size() ? ",\n" : "\n";
+    out += i + 1 < count ? ",\n" : "\n";
   }
   out += "}";
   return out;
@@ -406,6 +412,7 @@ Cfg loadCfgFor(const std::string& exeFolder) {
   const std::string legacy = cfgFile("OrvantaKestrane");
   Cfg cfg = loadFirst({&beside, &current, &legacy});
   cfg.Folder = resolvedFolder(cfg.Folder, exeFolder);
+  cfg.Logo = resolvedFolder(cfg.Logo, exeFolder);
   return cfg;
 }
 
@@ -414,7 +421,46 @@ Error Cfg::saveFor(const std::string& exeFolder) const {
   if (beside.empty()) return save();
   Cfg stored = *this;
   stored.Folder = relativeFolder(Folder, exeFolder);
+  stored.Logo = relativeFolder(Logo, exeFolder);
   return stored.saveTo(beside);
+}
+
+std::string settingsFileFor(const std::string& exeFolder) {
+  std::string beside = programCfgFile(exeFolder);
+  return beside.empty() ? cfgFile("Kestrane") : beside;
+}
+
+Error readCfgFile(const std::string& path, Cfg& cfg) {
+  std::string text;
+  if (Error err = sys::readFile(path, text, kMaxCfgBytes + 1)) return err;
+  if (text.size() > kMaxCfgBytes) return Error("read " + path + ": larger than a settings file");
+  cfg = decodeCfg(text);
+  cfg.Logo = resolvedFolder(cfg.Logo, sys::parentFolder(path));
+  return {};
+}
+
+Letterhead letterheadOf(const Cfg& cfg, Error& logoError) {
+  Letterhead letterhead;
+  letterhead.company = cfg.Company;
+  letterhead.lines = cfg.Lines;
+  if (isColour(cfg.Accent)) letterhead.accent = cfg.Accent;
+  logoError = readLogo(cfg.Logo, letterhead);
+  return letterhead;
+}
+
+Error keepLogo(const std::string& chosen, const std::string& settingsFile, std::string& kept) {
+  Letterhead checked;
+  if (Error err = readLogo(chosen, checked)) return err;
+  const std::string folder = sys::parentFolder(settingsFile);
+  if (!folder.empty()) (void)sys::makeFolders(folder);
+  const char* name = checked.logoType == "image/png" ? "Kestrane logo.png" : "Kestrane logo.jpg";
+  const std::string copy = sys::joinPath(folder, name);
+  // Chosen again where it is kept already: nothing to copy.
+  if (copy != chosen) {
+    if (Error err = sys::writeFileWhole(copy, checked.logo)) return err;
+  }
+  kept = copy;
+  return {};
 }
 
 }  // namespace kestrane

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "base/error.h"
+#include "report/letterhead.h"
 
 namespace kestrane {
 
@@ -13,6 +16,14 @@ struct Cfg {
   std::string Customer;  // customer or company last entered
   std::string Location;  // location or department last entered
   std::string Auditor;   // name of the person who audited last
+  // The technician's letterhead on every report: the company, up to three lines under it, the
+  // logo file (relative to the program's folder in the file beside the program) and the accent
+  // colour. All empty: the maker's details head the reports. Initialised, so that the four
+  // texts above may be given alone.
+  std::string Company{};
+  std::array<std::string, 3> Lines{};
+  std::string Logo{};
+  std::string Accent{};
 
   // Writes the settings to cfgFile("Kestrane"), creating its folder when missing. The file is
   // written under a temporary name beside it and then renamed over the old one, so the old file
@@ -65,15 +76,44 @@ std::string relativeFolder(const std::string& folder, const std::string& base);
 // or empty folder unchanged.
 std::string resolvedFolder(const std::string& folder, const std::string& base);
 
+// The number of texts in Cfg, and each of them in the order of the file's keys: "folder",
+// "customer", "location", "auditor", then the letterhead's "company", "line1" to "line3",
+// "logo" and "accent".
+inline constexpr size_t kCfgTexts = 10;
+std::array<std::string*, kCfgTexts> cfgTexts(Cfg& cfg);
+
 // Decodes settings from the text of a settings file: any JSON object, keys matched exactly or
 // else without regard to letter case, other keys ignored. Malformed text gives empty settings.
 Cfg decodeCfg(std::string_view json);
 
-// The text save() writes: the four keys in their fixed order, one blank of indentation, '<',
+// The text save() writes: the four keys in their fixed order, followed by the six letterhead
+// keys only when one of them is not empty (so a file without a letterhead stays as it was), one
+// blank of indentation, '<',
 // '>' and '&' escaped as \u003c, \u003e and \u0026, no line break after the closing brace.
 // Bytes that are not well-formed UTF-8 are written as \ufffd, one per byte, so that the file
 // always reads back to exactly the texts written in it.
 std::string encodeCfg(const Cfg& cfg);
+
+// The settings file the window saves to for the program running from exeFolder:
+// programCfgFile(exeFolder), or cfgFile("Kestrane") when that is empty.
+std::string settingsFileFor(const std::string& exeFolder);
+
+// Reads the one settings file at path into cfg, for a letterhead kept in another settings file.
+// A relative Logo is resolved against the file's folder. On failure (missing, unreadable, larger
+// than a settings file can be) cfg is left as it was and the error reads "read <path>: <reason>";
+// content that is not JSON gives empty settings, as every settings file does.
+Error readCfgFile(const std::string& path, Cfg& cfg);
+
+// The letterhead of the settings, with the logo read from cfg.Logo and the accent dropped
+// unless it is a colour. A logo that cannot be used leaves the letterhead without one, its
+// reason (readLogo's error) in logoError; otherwise logoError is cleared.
+Letterhead letterheadOf(const Cfg& cfg, Error& logoError);
+
+// Copies the chosen logo file beside the settings file settingsFile, as "Kestrane logo.png" or
+// "Kestrane logo.jpg", and sets kept to the copy's path. The copy goes with the settings to
+// another PC or pen drive, which the chosen file may not. Refused, kept unchanged, with
+// readLogo's error when chosen is no usable logo, or with the write's error.
+Error keepLogo(const std::string& chosen, const std::string& settingsFile, std::string& kept);
 
 // The default report folder: "Audit Reports" beside the running program when that folder is a
 // sensible and writable place, else USERPROFILE\Documents\Kestrane\Audit Reports. Never fails,

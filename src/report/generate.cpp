@@ -105,7 +105,7 @@ void compareWithPrevious(Audit& audit, const std::string& folder, Error* note) {
 
 Error Generate(Audit& audit, const std::string& folder, const Progress& progress,
                std::string& reportPath, Error* summaryError, Error* overviewError,
-               Error* previousNote) {
+               Error* previousNote, const Letterhead& letterhead) {
   reportPath.clear();
   if (summaryError) *summaryError = Error();
   if (overviewError) *overviewError = Error();
@@ -140,7 +140,7 @@ Error Generate(Audit& audit, const std::string& folder, const Progress& progress
     const std::string stem =
         sys::joinPath(folder, "Audit - " + name + " - " + datePart(audit.Date));
     doing = "making the page";
-    const std::string page = HTML(audit);
+    const std::string page = HTML(audit, letterhead);
     doing = "making the data file";
     const std::string data = jsonText(audit);
     doing = "saving the report";

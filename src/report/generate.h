@@ -5,6 +5,7 @@
 #include "audit/audit.h"
 #include "base/error.h"
 #include "collect/parser.h"
+#include "report/letterhead.h"
 
 namespace kestrane {
 
@@ -18,13 +19,13 @@ inline constexpr char kTooLarge[] = "This PC's data is too large to report (out 
 
 // Runs one whole audit: the report folder (created with its parents when missing, before
 // anything else, so that a folder that cannot be made fails at once), collection, building,
-// the HTML report in folder, beside it the data file of the same name ending in ".json", and one
-// row appended to folder's "Kestrane Summary.csv". The page and the data file are made whole in
-// memory and then appear together or not at all; neither replaces anything: when
-// "Audit - ... - <date>.html" or its ".json" is taken, both take " (2)" (then " (3)", ...) before
-// the extension. The audit carries the form values on entry and is filled in place. Progress,
-// when present, receives the collector's step names and then kCreatingReport, on the calling
-// thread.
+// the HTML report in folder (on letterhead when that is set), beside it the data file of the same
+// name ending in ".json", and one row appended to folder's "Kestrane Summary.csv". The page and the
+// data file are made whole in memory and then appear together or not at all; neither replaces
+// anything: when "Audit - ... - <date>.html" or its ".json" is taken, both take " (2)" (then "
+// (3)", ...) before the extension. The audit carries the form values on entry and is filled in
+// place. Progress, when present, receives the collector's step names and then kCreatingReport, on
+// the calling thread.
 //
 // On success reportPath holds the full path of the report written and the result is no error;
 // a summary row that could not be appended does not fail the audit: its error goes to
@@ -42,7 +43,8 @@ inline constexpr char kTooLarge[] = "This PC's data is too large to report (out 
 // reason goes to *previousNote when that is given (cleared there otherwise).
 Error Generate(Audit& audit, const std::string& folder, const Progress& progress,
                std::string& reportPath, Error* summaryError = nullptr,
-               Error* overviewError = nullptr, Error* previousNote = nullptr);
+               Error* overviewError = nullptr, Error* previousNote = nullptr,
+               const Letterhead& letterhead = Letterhead());
 
 // A customer or computer name made safe as part of a file name: trimmed, control characters and
 // < > : " / \ | ? * replaced by "_", and cut to at most 60 bytes without splitting a character.

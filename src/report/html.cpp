@@ -17,6 +17,14 @@
 namespace kestrane {
 namespace {
 
+// What the report page adds to the style sheet for paper: the list tables' header rows repeat on
+// every page, and a header row does not end a page, nor leave the first row of its table for the
+// next; the print bar's box, when cleared, leaves the programs and their heading off paper.
+constexpr std::string_view kPrintStyle =
+    "@media print{thead{display:table-header-group;break-after:avoid}"
+    "tbody tr:first-child{break-before:avoid}"
+    "body:has(#pp:not(:checked)) .sw,body:has(#pp:not(:checked)) h2:has(+.sw){display:none}}";
+
 // Room enough for most pages at once: the fixed markup is some 5 KB, the single values a few KB
 // more, and each list row rarely over 160 bytes.
 constexpr size_t kFixedSize = 8192;
@@ -37,14 +45,17 @@ void metCell(Page& page, Met met) {
   page.raw("<td>?</td>");
 }
 
-void header(Page& page, const Audit& a) {
+void header(Page& page, const Audit& a, const Letterhead& letterhead) {
   page.raw("<!doctype html><html><head><meta charset=\"utf-8\"><title>")
-      .text(KESTRANE_PRODUCT " - ")
+      .text(letterhead.company.empty() ? std::string_view(KESTRANE_PRODUCT) : letterhead.company)
+      .text(" - ")
       .text(a.Computer)
       .raw("</title><style>")
       .raw(kReportStyle)
+      .raw(kPrintStyle)
+      .raw(letterheadStyle(letterhead))
       .raw("</style></head><body><div class=\"s\">");
-  makerBlock(page);
+  headingBlock(page, letterhead);
   page.raw("<div class=\"r\"><div class=\"t\">COMPUTER AUDIT REPORT</div><div class=\"sm\">Date: ")
       .text(fdate(a.Date, true))
       .raw("<br>Computer: <b>")
@@ -249,9 +260,9 @@ void readinessTable(Page& page, const Audit& a) {
       verdict = "Unknown - could not be fully checked";
       break;
   }
-  page.raw("<table><tr><th colspan=\"3\">Windows 11 readiness: ")
+  page.raw("<table><thead><tr><th colspan=\"3\">Windows 11 readiness: ")
       .text(verdict)
-      .raw("</th></tr><tr><th>Requirement</th><th>This PC</th><th>Met</th></tr>");
+      .raw("</th></tr><tr><th>Requirement</th><th>This PC</th><th>Met</th></tr></thead>");
   for (const Requirement& r : a.W11Checks) {
     page.raw("<tr>").cell(r.Name).cell(r.Have);
     metCell(page, r.State);
@@ -304,8 +315,8 @@ void officeTables(Page& page, const Audit& a) {
   page.raw("</table>");
   if (!a.OfficeLics.empty()) {
     page.raw(
-        "<table><tr><th>Office licence</th><th>Status</th><th>Type</th><th>Key (last 5)*</th>"
-        "</tr>");
+        "<table><thead><tr><th>Office licence</th><th>Status</th><th>Type</th>"
+        "<th>Key (last 5)*</th></tr></thead>");
     for (const auto& lic : a.OfficeLics) {
       page.raw("<tr>")
           .cell(lic.Name)
@@ -340,8 +351,8 @@ void processorAndMemory(Page& page, const Audit& a) {
   page.labelRow("Max supported RAM", a.RAMMax).raw("</table>");
   if (a.RAM.empty()) return;
   page.raw(
-      "<table><tr><th>Slot</th><th>Size</th><th>Type</th><th>Speed</th><th>Maker</th>"
-      "<th>Part number</th></tr>");
+      "<table><thead><tr><th>Slot</th><th>Size</th><th>Type</th><th>Speed</th><th>Maker</th>"
+      "<th>Part number</th></tr></thead>");
   for (const auto& r : a.RAM) {
     page.raw("<tr>")
         .cell(r.Slot)
@@ -357,8 +368,8 @@ void processorAndMemory(Page& page, const Audit& a) {
 
 void storage(Page& page, const Audit& a) {
   page.raw(
-      "<h2>STORAGE (HARD DISK / SSD)</h2><table><tr><th>Disk</th><th>Type</th><th>Size</th>"
-      "<th>Interface</th><th>Health</th><th>Serial</th></tr>");
+      "<h2>STORAGE (HARD DISK / SSD)</h2><table><thead><tr><th>Disk</th><th>Type</th>"
+      "<th>Size</th><th>Interface</th><th>Health</th><th>Serial</th></tr></thead>");
   for (const auto& d : a.Disks) {
     page.raw("<tr>")
         .cell(d.Name)
@@ -372,8 +383,8 @@ void storage(Page& page, const Audit& a) {
         .raw("</tr>");
   }
   page.raw(
-      "</table><table><tr><th>Drive</th><th>Label</th><th>File system</th><th>Size</th>"
-      "<th>Free</th><th>Free %</th></tr>");
+      "</table><table><thead><tr><th>Drive</th><th>Label</th><th>File system</th><th>Size</th>"
+      "<th>Free</th><th>Free %</th></tr></thead>");
   for (const auto& v : a.Volumes) {
     const double p = freePercent(v);
     page.raw("<tr>")
@@ -428,7 +439,9 @@ void displayNetworkSecurity(Page& page, const Audit& a) {
 }
 
 void securityTable(Page& page, const Audit& a) {
-  page.raw("<h2>SECURITY SETTINGS</h2><table><tr><th>Setting</th><th>This PC</th><th>OK</th></tr>");
+  page.raw(
+      "<h2>SECURITY SETTINGS</h2><table><thead><tr><th>Setting</th><th>This PC</th><th>OK</th></tr>"
+      "</thead>");
   for (const SecurityCheck& c : securityChecks(a.Security)) {
     page.raw("<tr>").cell(c.Name).cell(c.Have);
     metCell(page, c.State);
@@ -441,8 +454,8 @@ void softwareTable(Page& page, const Audit& a) {
   page.raw("<h2>INSTALLED SOFTWARE (")
       .number(static_cast<int>(a.Software.size()))
       .raw(
-          ")</h2><table class=\"sw\"><tr><th>#</th><th>Name</th><th>Version</th>"
-          "<th>Publisher</th><th>Installed</th></tr>");
+          ")</h2><table class=\"sw\"><thead><tr><th>#</th><th>Name</th><th>Version</th>"
+          "<th>Publisher</th><th>Installed</th></tr></thead>");
   int number = 0;
   for (const auto& s : a.Software) {
     page.raw("<tr><td>")
@@ -457,25 +470,31 @@ void softwareTable(Page& page, const Audit& a) {
   page.raw("</table>");
 }
 
-void closing(Page& page, const Audit& a) {
-  page.raw("<div class=\"sg\"><div>Audited by: ")
-      .text(a.Auditor)
-      .raw("<br>")
-      .text(KESTRANE_MAKER)
-      .raw("</div><div>Customer signature &amp; stamp</div></div>");
+void closing(Page& page, const Audit& a, const Letterhead& letterhead) {
+  page.raw("<div class=\"sg\"><div>Audited by: ").text(a.Auditor);
+  if (const std::string_view by = issuer(letterhead); !by.empty()) page.raw("<br>").text(by);
+  page.raw("</div><div>Customer signature &amp; stamp</div></div>");
+  // A page on the technician's letterhead credits the program only: the maker's telephone there
+  // would send the customer to the wrong company.
   page.raw("<div class=\"ft\">")
-      .text("Report generated by " KESTRANE_PRODUCT " v" KESTRANE_VERSION
-            " - made by " KESTRANE_MAKER ", " KESTRANE_MAKER_PHONE ", " KESTRANE_MAKER_WEB)
+      .text(letterhead.set() ? "Report generated by " KESTRANE_PRODUCT " v" KESTRANE_VERSION
+                             : "Report generated by " KESTRANE_PRODUCT " v" KESTRANE_VERSION
+                               " - made by " KESTRANE_MAKER ", " KESTRANE_MAKER_PHONE
+                               ", " KESTRANE_MAKER_WEB)
       .raw("</div>");
+  // The box only acts in print, through the style sheet: the screen always shows the programs.
   page.raw(
-      "<p class=\"np\" style=\"text-align:center\"><button onclick=\"print()\" "
+      "<p class=\"np\" style=\"text-align:center\"><label><input type=\"checkbox\" id=\"pp\" "
+      "checked> Print the list of installed programs</label> <button onclick=\"print()\" "
       "style=\"padding:9px 28px;font-size:14px\">Print / Save as PDF</button></p>");
   page.raw("</div></body></html>");
 }
 
 }  // namespace
 
-std::string HTML(const Audit& audit) {
+std::string HTML(const Audit& audit) { return HTML(audit, Letterhead()); }
+
+std::string HTML(const Audit& audit, const Letterhead& letterhead) {
   const size_t rows = audit.OfficeInstalls.size() + audit.OfficeLics.size() + audit.RAM.size() +
                       audit.Disks.size() + audit.Volumes.size() + audit.Software.size() +
                       audit.Warn.size() + audit.Good.size();
@@ -485,8 +504,9 @@ std::string HTML(const Audit& audit) {
   for (const auto& s : audit.Software) {
     programText += s.Name.size() + s.Version.size() + s.Publisher.size() + s.Installed.size();
   }
-  Page page(kFixedSize + kRowSize * rows + programText);
-  header(page, audit);
+  // The logo goes in as Base64, four bytes for three.
+  Page page(kFixedSize + kRowSize * rows + programText + letterhead.logo.size() / 3 * 4 + 4);
+  header(page, audit, letterhead);
   customerBlock(page, audit);
   summary(page, audit);
   observations(page, audit);
@@ -499,7 +519,7 @@ std::string HTML(const Audit& audit) {
   displayNetworkSecurity(page, audit);
   securityTable(page, audit);
   softwareTable(page, audit);
-  closing(page, audit);
+  closing(page, audit, letterhead);
   // The page declares UTF-8; a byte from anywhere that is not would show as garbage or make a
   // browser guess another encoding for the whole page.
   return validUtf8(page.take());

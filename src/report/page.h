@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "base/maker.h"
+#include "report/letterhead.h"
 
 namespace kestrane {
 
@@ -161,17 +161,15 @@ class Page {
   std::string out_;
 };
 
-// The maker's block that opens a page's header bar: the header bar's <div class="hd"> and its
-// left column. The caller writes the right column and closes the bar. The maker details are
-// fixed text, escaped all the same so that an edit of them cannot break the markup.
-inline void makerBlock(Page& page) {
-  page.raw("<div class=\"hd\"><div><div class=\"co\">")
-      .text(KESTRANE_MAKER)
-      .raw("</div><div class=\"sm\">")
-      .text(KESTRANE_MAKER_ADDRESS)
-      .raw("<br>")
-      .text(KESTRANE_MAKER_PHONE " | " KESTRANE_MAKER_EMAIL " | " KESTRANE_MAKER_WEB)
-      .raw("</div></div>");
+// The block that opens a page's header bar: the header bar's <div class="hd"> and its left
+// column, the letterhead's (letterheadHeading) when it is set, else the maker's. The caller writes
+// the right column and closes the bar; letterheadStyle(letterhead) belongs after the page's
+// style sheet.
+inline void headingBlock(Page& page, const Letterhead& letterhead) {
+  page.raw("<div class=\"hd\">").raw(letterheadHeading(letterhead));
 }
+
+// headingBlock with the maker's details.
+inline void makerBlock(Page& page) { headingBlock(page, Letterhead()); }
 
 }  // namespace kestrane

@@ -7,11 +7,18 @@
 
 #include "audit/audit.h"
 #include "base/error.h"
+#include "report/letterhead.h"
 
 namespace kestrane {
 
-// The report page (html.cpp): one self-contained HTML text. Cannot fail.
+// The report page (html.cpp): one self-contained HTML text, headed with the maker's details.
+// Cannot fail.
 std::string HTML(const Audit& audit);
+
+// The same on the technician's letterhead: its logo, company and lines head the page, the
+// company names the page and signs under the auditor, its accent colours the headings, and the
+// footer credits only the program. A letterhead that is not set() leaves the maker's details.
+std::string HTML(const Audit& audit, const Letterhead& letterhead);
 
 // The audit's data file (json.cpp): every fact in machine form, as one JSON text in UTF-8.
 // Cannot fail; bytes that are not UTF-8 come out as U+FFFD.

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
+#include "base/sys.h"
+#include "collect/standin.h"
+
 namespace kestrane {
 namespace {
 
@@ -14,7 +18,8 @@ std::string show(const Options& options) {
   return "out=[" + options.out + "] customer=[" + options.customer + "] location=[" +
          options.location + "] user=" + (options.user ? "[" + *options.user + "]" : "absent") +
          " asset=[" + options.asset + "] auditor=[" + options.auditor +
-         "] keys=" + (options.keys ? "1" : "0") + " overview=" + (options.overview ? "1" : "0");
+         "] keys=" + (options.keys ? "1" : "0") + " overview=" + (options.overview ? "1" : "0") +
+         " letterhead=[" + options.letterhead + "]";
 }
 
 // The form values of an audit, in the same manner.
@@ -76,6 +81,8 @@ TEST(ParseOptions, RecognisesTheFormFields) {
       {{"/user=M", "/user="}, {.user = ""}},
       {{"/asset=A", "/ASSET="}, {}},
       {{"/keys"}, {.keys = true}},
+      {{"/Letterhead=E:\\Company\\Kestrane.json"}, {.letterhead = "E:\\Company\\Kestrane.json"}},
+      {{"/letterhead=A", "/LETTERHEAD="}, {}},
       {{"/KEYS"}, {.keys = true}},
       {{"/Keys", "/keys"}, {.keys = true}},
       {{"/out=R", "/keys", "/customer=Acme"}, {.out = "R", .customer = "Acme", .keys = true}},
@@ -210,6 +217,43 @@ TEST(ParseOptions, TimeoutTakesWholeSecondsFromOne) {
   const Options options = parseOptions(args);
   EXPECT_EQ(show(options), show(Options{.out = "R", .customer = "/timeout=5"}));
   EXPECT_EQ(options.timeout, 30);
+}
+
+// A command-line audit's letterhead: the saved one, or another settings file's; what cannot be
+// used is left out with a note, and the audit goes on.
+TEST(CommandLineLetterhead, SavedOrNamedFile) {
+  const test::ScratchFolder scratch("kestrane-options-letterhead");
+  const std::string exe = scratch / "Kestrane";
+  test::makeFolder(exe);
+  const std::string png = "\x89PNG\r\n\x1a\n made by the test";
+  ASSERT_FALSE(sys::writeFile(sys::joinPath(exe, "Kestrane logo.png"), png));
+  ASSERT_FALSE((Cfg{"", "", "", "", "Saved Ltd", {}, sys::joinPath(exe, "Kestrane logo.png"), ""})
+                   .saveFor(exe));
+  const std::string shared = scratch / "shared.json";
+  ASSERT_FALSE((Cfg{"", "", "", "", "Shared Ltd", {}, "nowhere.png", "#fff"}).saveTo(shared));
+  const std::string missing = scratch / "missing.json";
+
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string company;
+    bool logo;
+    std::string note;  // its start
+  } cases[] = {
+      {"the saved letterhead", "", "Saved Ltd", true, ""},
+      {"another file's, whose logo is missing", shared, "Shared Ltd", false,
+       "Logo left out: read " + sys::joinPath(scratch.path(), "nowhere.png") + ": "},
+      {"an unreadable file: none at all", missing, "", false,
+       "Letterhead not used: read " + missing + ": "},
+  };
+  for (const Case& c : cases) {
+    std::string note = "before";
+    const Letterhead letterhead = commandLineLetterhead(Options{.letterhead = c.file}, exe, note);
+    EXPECT_EQ(letterhead.company, c.company) << c.name;
+    EXPECT_EQ(letterhead.logo, c.logo ? png : "") << c.name;
+    EXPECT_TRUE(note.starts_with(c.note) && (c.note.empty() == note.empty()))
+        << c.name << ": " << note;
+  }
 }
 
 }  // namespace

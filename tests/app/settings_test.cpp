@@ -21,17 +21,13 @@ using test::EnvOverride;
 using test::fsPath;
 using test::ScratchFolder;
 
-// "folder=[...] customer=[...] location=[...] auditor=[...]", every byte outside printable
-// ASCII as \xNN, so that two settings compare equal exactly when they print the same.
-std::string show(const Cfg& cfg) {
+// "[...] [...] ...", every text of the settings in the file's order, every byte outside
+// printable ASCII as \xNN, so that two settings compare equal exactly when they print the same.
+std::string show(Cfg cfg) {
   std::string out;
-  const std::pair<const char*, const std::string*> parts[] = {{"folder", &cfg.Folder},
-                                                              {"customer", &cfg.Customer},
-                                                              {"location", &cfg.Location},
-                                                              {"auditor", &cfg.Auditor}};
-  for (const auto& [name, value] : parts) {
+  for (const std::string* value : cfgTexts(cfg)) {
     if (!out.empty()) out += ' ';
-    out.append(name).append("=[");
+    out += '[';
     for (const char c : *value) {
       const auto byte = static_cast<unsigned char>(c);
       if (byte >= 0x20 && byte < 0x7F) {
@@ -148,6 +144,13 @@ TEST(DecodeCfg, ReadsAnyObject) {
        R"({"folder":["F"],"customer":"C","location":"L","auditor":"A"})",
        {"", "C", "L", "A"}},
       {"upper-case key with a number", R"({"FOLDER":12,"customer":"C"})", {"", "C", "", ""}},
+      {"the letterhead's keys",
+       R"({"company":"Fen","line1":"1","line2":"2","line3":"3","logo":"L.png","accent":"#abc"})",
+       {"", "", "", "", "Fen", {"1", "2", "3"}, "L.png", "#abc"}},
+      // A bad letterhead value is ignored like any other bad setting.
+      {"letterhead values that are not texts",
+       R"({"company":{"name":"Fen"},"line1":["1"],"logo":false,"accent":255,"auditor":"A"})",
+       {"", "", "", "A"}},
 
       // Malformed content empties everything.
       {"empty file", "", {}},
@@ -206,6 +209,12 @@ TEST(EncodeCfg, WritesTheExactBytes) {
        {},
        "{\n \"folder\": \"\",\n \"customer\": \"\",\n \"location\": \"\",\n \"auditor\": \"\"\n}"},
       {"backslashes in the folder", kFull, kFullJson},
+      // Written only when one of them is set, so a file without a letterhead stays as it was.
+      {"a letterhead: all six of its keys after the four",
+       {"F", "", "", "", "", {"", "tel <1>", ""}, "", ""},
+       "{\n \"folder\": \"F\",\n \"customer\": \"\",\n \"location\": \"\",\n \"auditor\": \"\",\n"
+       " \"company\": \"\",\n \"line1\": \"\",\n \"line2\": \"tel \\u003c1\\u003e\",\n"
+       " \"line3\": \"\",\n \"logo\": \"\",\n \"accent\": \"\"\n}"},
       {"ampersand, angle brackets and quotes",
        {"\\\\server\\share\\Audits 2025\\", "Smith & Sons", "<b>\"Lab\"</b>", "O'Neil"},
        "{\n"
@@ -267,6 +276,9 @@ TEST(EncodeCfg, ReadsBackUnchanged) {
       {"10,000 characters", {longText, longText, longText, longText}},
       {"long mixed text", {longMixed, "", "", longMixed}},
       {"line separators", {"\xE2\x80\xA8", "\xE2\x80\xA9", "", ""}},
+      {"a whole letterhead",
+       {"F", "C", "L", "A", "Fen & Co", {"<1>", kAstral, "\"3\""}, "..\\logo.png", "#fff"}},
+      {"a logo alone", {"", "", "", "", "", {}, "Kestrane logo.jpg", ""}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(show(decodeCfg(encodeCfg(c.cfg))), show(c.cfg)) << "case: " << c.name;
@@ -760,6 +772,64 @@ TEST_F(SettingsFileTest, AFolderOnTheProgramsDriveMovesWithIt) {
     put(sys::joinPath(exeF, "Kestrane.json"), text);
     EXPECT_EQ(loadCfgFor(exeF).Folder, c.after) << c.folder;
   }
+}
+
+// The letterhead's logo is kept beside the settings and goes with them to another drive letter,
+// as the report folder does.
+TEST_F(SettingsFileTest, TheLogoIsKeptBesideTheSettingsAndMovesWithThem) {
+  const std::string exeE = sys::joinPath(scratch_ / "E", "Kestrane");
+  const std::string exeF = sys::joinPath(scratch_ / "F", "Kestrane");
+  test::makeFolder(exeE);
+  test::makeFolder(exeF);
+  const std::string chosen = scratch_ / "logo from the desktop.png";
+  const std::string png = "\x89PNG\r\n\x1a\n made by the test";
+  put(chosen, png);
+
+  Cfg cfg{"", "", "", "", "Fen", {"1 Road", "", ""}, "", "#123"};
+  ASSERT_EQ(settingsFileFor(exeE), sys::joinPath(exeE, "Kestrane.json"));
+  ASSERT_FALSE(keepLogo(chosen, settingsFileFor(exeE), cfg.Logo));
+  EXPECT_EQ(cfg.Logo, sys::joinPath(exeE, "Kestrane logo.png"));
+  EXPECT_EQ(test::readFile(cfg.Logo), png);
+  ASSERT_FALSE(cfg.saveFor(exeE));
+  const std::string text = test::readFile(sys::joinPath(exeE, "Kestrane.json"));
+  EXPECT_EQ(decodeCfg(text).Logo, "Kestrane logo.png");
+
+  // The pen drive under another letter: the logo is found there.
+  put(sys::joinPath(exeF, "Kestrane.json"), text);
+  put(sys::joinPath(exeF, "Kestrane logo.png"), png);
+  const Cfg moved = loadCfgFor(exeF);
+  EXPECT_EQ(moved.Logo, sys::joinPath(exeF, "Kestrane logo.png"));
+  Error logoError;
+  const Letterhead letterhead = letterheadOf(moved, logoError);
+  EXPECT_FALSE(logoError) << logoError.text();
+  EXPECT_EQ(letterhead, (Letterhead{"Fen", {"1 Road", "", ""}, png, "image/png", "#123"}));
+
+  // Taken from that file by name, as /letterhead= does: the logo beside that file.
+  Cfg named;
+  ASSERT_FALSE(readCfgFile(sys::joinPath(exeF, "Kestrane.json"), named));
+  EXPECT_EQ(show(named), show(moved));
+
+  // Not an image: refused, and nothing is kept or changed.
+  const std::string text2 = scratch_ / "notes.png";
+  put(text2, "hello");
+  std::string kept = "before";
+  EXPECT_EQ(keepLogo(text2, settingsFileFor(exeE), kept).text(),
+            "Logo left out: " + text2 + " is not a PNG or JPEG image");
+  EXPECT_EQ(kept, "before");
+}
+
+TEST_F(SettingsFileTest, LetterheadOfLeavesOutWhatCannotBeUsed) {
+  const Cfg cfg{"", "", "", "", "Fen", {}, scratch_ / "missing.png", "blue"};
+  Error logoError;
+  const Letterhead letterhead = letterheadOf(cfg, logoError);
+  EXPECT_EQ(letterhead, (Letterhead{"Fen", {}, "", "", ""}));
+  EXPECT_TRUE(logoError.text().starts_with("Logo left out: read " + cfg.Logo + ": "))
+      << logoError.text();
+
+  Cfg untouched{"D", "C", "", ""};
+  const std::string missing = scratch_ / "none.json";
+  EXPECT_TRUE(readCfgFile(missing, untouched).text().starts_with("read " + missing + ": "));
+  EXPECT_EQ(show(untouched), show({"D", "C", "", ""}));
 }
 
 // A path written with Windows' separators, in this system's.

@@ -1,5 +1,5 @@
 // Settings file bytes through the decoder and back through the encoder: whatever a file held,
-// what save() writes for it must read back to the same four values. The same input, cut at its
+// what save() writes for it must read back to the same values. The same input, cut at its
 // first three NULs, also serves as four typed values written straight away, bytes that are not
 // UTF-8 included.
 #include <cstddef>
@@ -23,8 +23,9 @@ namespace {
 
 // What a value comes back as: bytes outside well-formed UTF-8 are written as U+FFFD.
 Cfg expectedBack(const Cfg& cfg) {
-  return Cfg{fuzz::repairUtf8(cfg.Folder), fuzz::repairUtf8(cfg.Customer),
-             fuzz::repairUtf8(cfg.Location), fuzz::repairUtf8(cfg.Auditor)};
+  Cfg back = cfg;
+  for (std::string* text : cfgTexts(back)) *text = fuzz::repairUtf8(*text);
+  return back;
 }
 
 void checkRoundTrip(const Cfg& cfg) {

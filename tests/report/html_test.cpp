@@ -8,12 +8,15 @@
 #include "audit/audit.h"
 #include "audit/thresholds.h"
 #include "audit/values.h"
+#include "base/base64.h"
+#include "base/maker.h"
 #include "base/text.h"
 #include "collect/parser.h"
 #include "report/golden_audit.h"
 #include "report/hostile_audit.h"
 #include "report/page_tags.h"
 #include "report/report.h"
+#include "report/test_logo.h"
 #include "test_support.h"
 
 namespace kestrane {
@@ -88,13 +91,13 @@ TEST(HTML, EmptyAudit) {
       "</table><h2>PROCESSOR &amp; MEMORY</h2>",
       "<tr><th>Total RAM</th><td>-</td></tr><tr><th>Max supported RAM</th><td>-</td></tr>"
       "</table><h2>STORAGE (HARD DISK / SSD)</h2>",
-      "<th>Serial</th></tr></table><table><tr><th>Drive</th><th>Label</th>"
-      "<th>File system</th><th>Size</th><th>Free</th><th>Free %</th></tr></table><h2>",
+      "<th>Serial</th></tr></thead></table><table><thead><tr><th>Drive</th><th>Label</th>"
+      "<th>File system</th><th>Size</th><th>Free</th><th>Free %</th></tr></thead></table><h2>",
       "<tr><th>Graphics</th><td>-</td></tr><tr><th>Monitor</th><td>-</td></tr>"
       "<tr><th>Network</th><td>-</td></tr>"
       "<tr><th>Antivirus</th><td><span class=\"bad\">None registered</span></td></tr></table>",
-      "<h2>INSTALLED SOFTWARE (0)</h2><table class=\"sw\"><tr><th>#</th><th>Name</th>"
-      "<th>Version</th><th>Publisher</th><th>Installed</th></tr></table>",
+      "<h2>INSTALLED SOFTWARE (0)</h2><table class=\"sw\"><thead><tr><th>#</th><th>Name</th>"
+      "<th>Version</th><th>Publisher</th><th>Installed</th></tr></thead></table>",
       "<div class=\"sg\"><div>Audited by: <br>Orvanta</div>"
       "<div>Customer signature &amp; stamp</div></div>",
   };
@@ -254,8 +257,8 @@ TEST(HTML, MemoryRowsAndModuleTable) {
   EXPECT_EQ(rowOf(page, "RAM slots"), "<tr><th>RAM slots</th><td>2 of 4 used</td></tr>");
   EXPECT_EQ(
       test::countOf(page,
-                    "<table><tr><th>Slot</th><th>Size</th><th>Type</th><th>Speed</th>"
-                    "<th>Maker</th><th>Part number</th></tr>"
+                    "<table><thead><tr><th>Slot</th><th>Size</th><th>Type</th><th>Speed</th>"
+                    "<th>Maker</th><th>Part number</th></tr></thead>"
                     "<tr><td>DIMM A</td><td>8.0 GB</td><td></td><td>3200 MHz</td>"
                     "<td>Keldmar</td><td>KM8</td></tr>"
                     "<tr><td>DIMM B</td><td>8.0 GB</td><td>DDR4</td><td></td><td></td><td></td>"
@@ -268,7 +271,7 @@ TEST(HTML, Disks) {
   audit.Disks = {{"Orvane NV3", "SSD (NVMe)", "512 GB", "NVMe", "Healthy", "0025", false, true},
                  {"Old", "HDD", "1 TB", "", "Failing", "", true, false}};
   EXPECT_EQ(test::countOf(HTML(audit),
-                          "<th>Serial</th></tr>"
+                          "<th>Serial</th></tr></thead>"
                           "<tr><td>Orvane NV3</td><td><b>SSD (NVMe)</b></td><td>512 GB</td>"
                           "<td>NVMe</td><td class=\"ok\">Healthy</td><td>0025</td></tr>"
                           "<tr><td>Old</td><td><b>HDD</b></td><td>1 TB</td><td></td>"
@@ -361,7 +364,8 @@ TEST(HTML, AntivirusThatCouldNotBeReadIsUnknownNotAbsent) {
 
 TEST(HTML, OfficeTables) {
   const std::string licenceTable =
-      "<table><tr><th>Office licence</th><th>Status</th><th>Type</th><th>Key (last 5)*</th></tr>"
+      "<table><thead><tr><th>Office licence</th><th>Status</th><th>Type</th>"
+      "<th>Key (last 5)*</th></tr></thead>"
       "<tr><td>Office 21</td><td class=\"ok\">Activated</td><td></td><td>7RQ4M</td></tr>"
       "</table><div class=\"sm\">* Microsoft Office keeps only the last 5 characters of its "
       "product key on the computer.</div>";
@@ -444,8 +448,8 @@ TEST(HTML, Windows11Readiness) {
   // The table closes the Windows section, after the label rows.
   const std::string section = sectionOf(HTML(a), "WINDOWS");
   const std::string table =
-      "</table><table><tr><th colspan=\"3\">Windows 11 readiness: Unknown - could not be fully "
-      "checked</th></tr><tr><th>Requirement</th><th>This PC</th><th>Met</th></tr>"
+      "</table><table><thead><tr><th colspan=\"3\">Windows 11 readiness: Unknown - could not be "
+      "fully checked</th></tr><tr><th>Requirement</th><th>This PC</th><th>Met</th></tr></thead>"
       "<tr><td>TPM</td><td>Could not be read</td><td>?</td></tr>"
       "<tr><td>Memory</td><td>8.0 GB</td><td class=\"ok\">&#10004;</td></tr>"
       "<tr><td>System disk</td><td>&lt;32 GB&gt;</td><td class=\"bad\">&#10008;</td></tr>"
@@ -467,9 +471,146 @@ TEST(HTML, SoftwareIsNumberedInListOrder) {
             "</td><td>Maker</td><td>01-01-2024</td></tr>";
   }
   EXPECT_EQ(sectionOf(HTML(audit), "INSTALLED SOFTWARE"),
-            "<h2>INSTALLED SOFTWARE (10)</h2><table class=\"sw\"><tr><th>#</th><th>Name</th>"
-            "<th>Version</th><th>Publisher</th><th>Installed</th></tr>" +
+            "<h2>INSTALLED SOFTWARE (10)</h2><table class=\"sw\"><thead><tr><th>#</th>"
+            "<th>Name</th><th>Version</th><th>Publisher</th><th>Installed</th></tr></thead>" +
                 rows + "</table>");
+}
+
+TEST(HTML, RecordedLaptopPageOnLetterhead) {
+  const Audit audit = test::goldenAudit(test::readData("collector-output.txt"));
+  const std::string page = HTML(audit, test::goldenLetterhead());
+  EXPECT_EQ(test::firstDifference(page, test::readData("collector-output-letterhead.html")), "");
+}
+
+// What a page on letterhead shows in the places where the maker's details were.
+TEST(HTML, LetterheadTakesTheMakersPlaces) {
+  const std::string png = test::ringPng(4, 0x112233);
+  const std::string jpeg = "\xff\xd8\xff\xe0 made by the test";
+  struct Case {
+    const char* name;
+    Letterhead letterhead;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"none: the maker's details as before",
+       {},
+       {"<title>Kestrane - PC1</title>", "<div class=\"hd\"><div><div class=\"co\">Orvanta</div>",
+        "<br>Orvanta</div>",
+        "Report generated by Kestrane v" KESTRANE_VERSION " - made by Orvanta, "},
+       {"<img", "<div class=\"lh\">"}},
+      {"company and lines",
+       {"Fen & Co", {"1 Road", "", "tel 1"}, "", "", ""},
+       {"<title>Fen &amp; Co - PC1</title>",
+        "<div class=\"hd\"><div><div class=\"co\">Fen &amp; Co</div>"
+        "<div class=\"sm\">1 Road<br>tel 1</div></div><div class=\"r\">",
+        "Audited by: Al<br>Fen &amp; Co</div>",
+        "<div class=\"ft\">Report generated by Kestrane v" KESTRANE_VERSION "</div>"},
+       {"Orvanta", "example.com", "555-01"}},
+      {"lines alone: no company under the auditor",
+       {"", {"1 Road", "", ""}, "", "", ""},
+       {"<title>Kestrane - PC1</title>", "<div class=\"hd\"><div><div class=\"sm\">1 Road</div>",
+        "Audited by: Al</div>"},
+       {"Orvanta", "<div class=\"co\">"}},
+      {"a PNG logo",
+       {"Fen", {}, png, "image/png", ""},
+       {"<div class=\"hd\"><div class=\"lh\"><img class=\"lg\" alt=\"\" "
+        "src=\"data:image/png;base64," +
+        base64(png) + "\"><div><div class=\"co\">Fen</div></div></div><div class=\"r\">"},
+       {"Orvanta"}},
+      {"a JPEG logo, and a logo alone makes a letterhead",
+       {"", {}, jpeg, "image/jpeg", ""},
+       {"<img class=\"lg\" alt=\"\" src=\"data:image/jpeg;base64," + base64(jpeg) + "\">"},
+       {"Orvanta"}},
+      // The type goes into the page: only one read from the bytes may.
+      {"a logo whose type is not its bytes'",
+       {"Fen", {}, png, "image/svg+xml", ""},
+       {"<div class=\"co\">Fen</div>"},
+       {"<img", "svg"}},
+      {"bytes that are no image",
+       {"Fen", {}, "GIF89a", "image/png", ""},
+       {"<div class=\"co\">Fen</div>"},
+       {"<img"}},
+      {"an accent alone keeps the maker's details",
+       {"", {}, "", "", "#123"},
+       {".hd{border-bottom-color:#123}.co{color:#123}h2{background:#123}</style>",
+        "<div class=\"co\">Orvanta</div>"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    Audit audit = bare();
+    audit.Computer = "PC1";
+    audit.Auditor = "Al";
+    const std::string page = HTML(audit, c.letterhead);
+    for (const auto& part : c.present) {
+      EXPECT_EQ(test::countOf(page, part), 1u) << c.name << ": missing " << part;
+    }
+    for (const auto& part : c.absent) {
+      EXPECT_EQ(test::countOf(page, part), 0u) << c.name << ": unexpected " << part;
+    }
+    EXPECT_EQ(test::countOf(page, "\n"), 12u) << c.name;
+  }
+}
+
+TEST(HTML, LetterheadTextsCannotAddMarkup) {
+  const std::string h(kHostile);
+  Audit audit = hostile();
+  const std::string page = HTML(audit, {h, {h, h, h}, "", "", h});
+  EXPECT_EQ(strayMarkup(page), "");
+  EXPECT_EQ(test::countOf(page, "<script"), 0u);
+  EXPECT_EQ(test::countOf(page, "\n"), 12u);
+}
+
+TEST(HTML, AccentMustBeAColour) {
+  struct Case {
+    std::string accent;
+    bool used;
+  } cases[] = {
+      {"#abc", true},
+      {"#A1b2C3", true},
+      {"#000000", true},
+      {"", false},
+      {"abc", false},
+      {"#ab", false},
+      {"#abcd", false},
+      {"#abcde", false},
+      {"#abcdef0", false},
+      {"#12345g", false},
+      {"red", false},
+      {" #abc", false},
+      {"#abc ", false},
+      {"#abc;background:url(x)", false},
+      {"#fff}</style><script>alert(1)</script>", false},
+      {std::string("#ab\0", 4), false},
+  };
+  for (const Case& c : cases) {
+    Audit audit = bare();
+    const std::string page = HTML(audit, {"Fen", {}, "", "", c.accent});
+    const bool styled = test::countOf(page, "h2{background:" + c.accent + "}</style>") == 1;
+    EXPECT_EQ(styled, c.used) << "accent [" << c.accent << "]";
+    EXPECT_EQ(isColour(c.accent), c.used) << "accent [" << c.accent << "]";
+    EXPECT_EQ(strayMarkup(page), "") << "accent [" << c.accent << "]";
+  }
+}
+
+// On paper: every table with a header row repeats it on each page, and the programs can be left
+// off by the box in the print bar, which the screen ignores.
+TEST(HTML, PrintedHeadersAndProgramsBox) {
+  const Audit audit = test::goldenAudit(test::readData("collector-output.txt"));
+  const std::string page = HTML(audit);
+  // Every header row of a list table is in a thead: the label rows of "kv" tables are not
+  // header rows.
+  for (std::string_view header : {"<th>Disk</th>", "<th>Drive</th>", "<th>Slot</th>", "<th>#</th>",
+                                  "<th>Office licence</th>", "<th colspan", "<th>Setting</th>"}) {
+    const size_t at = page.find(header);
+    ASSERT_NE(at, std::string::npos) << header;
+    EXPECT_EQ(page.rfind("<thead><tr>", at) + 11, page.rfind("<tr>", at) + 4) << header;
+  }
+  EXPECT_EQ(test::countOf(page, "thead{display:table-header-group"), 1u);
+  EXPECT_EQ(test::countOf(page,
+                          "<label><input type=\"checkbox\" id=\"pp\" checked> Print the list of "
+                          "installed programs</label>"),
+            1u);
+  EXPECT_EQ(test::countOf(page, "body:has(#pp:not(:checked)) .sw,"), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/win/window.h"
 
-// windows.h (through window.h) first: the shell and COM headers depend on it.
+// windows.h (through window.h) first: the shell, COM and common-dialog headers depend on it.
+#include <commdlg.h>
 #include <objbase.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -135,7 +136,7 @@ HINSTANCE registerClass(std::string_view className, COLORREF colour) {
 }
 
 Window& NewWindow(std::string_view className, std::string_view title, int width, int height,
-                  bool resizable, COLORREF colour) {
+                  bool resizable, COLORREF colour, HWND owner) {
   HINSTANCE module = registerClass(className, colour);
   State& s = state();
 
@@ -154,10 +155,13 @@ Window& NewWindow(std::string_view className, std::string_view title, int width,
   const std::wstring wideClass = u16(className);
   const std::wstring wideTitle = u16(title);
   s.underConstruction = window;
-  HWND hwnd = CreateWindowExW(
-      WS_EX_CONTROLPARENT, wideClass.c_str(), wideTitle.c_str(),
-      resizable ? WS_OVERLAPPEDWINDOW : WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, at.x, at.y,
-      outerW, outerH, /*hWndParent=*/nullptr, /*hMenu=*/nullptr, module, /*lpParam=*/nullptr);
+  HWND hwnd =
+      CreateWindowExW(WS_EX_CONTROLPARENT, wideClass.c_str(), wideTitle.c_str(),
+                      resizable          ? WS_OVERLAPPEDWINDOW
+                      : owner != nullptr ? WS_CAPTION | WS_SYSMENU
+                                         : WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                      at.x, at.y, outerW, outerH, /*hWndParent=*/owner, /*hMenu=*/nullptr, module,
+                      /*lpParam=*/nullptr);
   s.underConstruction.reset();
   if (hwnd == nullptr) {
     // wndProc may have entered it under a handle that died during creation.
@@ -423,6 +427,32 @@ std::string browseFolder(HWND owner, std::string_view title) {
   wchar_t path[1024] = {};
   if (!SHGetPathFromIDListW(item.get(), path)) return {};
   return sys::narrow(path);
+}
+
+std::string chooseFile(HWND owner, std::string_view title, std::string_view kind,
+                       std::string_view patterns) {
+  // The filter is pairs of NUL-terminated texts, ended by one more NUL.
+  std::wstring filter = u16(kind);
+  filter += L'\0';
+  filter += u16(patterns);
+  filter += L'\0';
+  filter += L'\0';
+  const std::wstring wideTitle = u16(title);
+  std::wstring path(1024, L'\0');
+  OPENFILENAMEW info{};
+  info.lStructSize = sizeof info;
+  info.hwndOwner = owner;
+  info.lpstrFilter = filter.c_str();
+  info.lpstrFile = path.data();
+  info.nMaxFile = static_cast<DWORD>(path.size());
+  info.lpstrTitle = wideTitle.c_str();
+  // The current folder stays where the program left it: the chooser would otherwise move it.
+  info.Flags =
+      OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_EXPLORER;
+  // The shell's parts of the chooser need an apartment, as the folder chooser's do.
+  const ComApartment com;
+  if (!GetOpenFileNameW(&info)) return {};
+  return sys::narrow(path.c_str());
 }
 
 void resetForTests() {

@@ -136,8 +136,10 @@ HINSTANCE registerClass(std::string_view className, COLORREF colour);
 // ever created becomes the main window: UI wakes the user-interface thread through it, and its
 // destruction ends RunLoop. Returns the Window, owned by the registry (see Window); should the
 // system refuse the window, its Hwnd is null and the Window lives until the process ends.
+// With an owner the window is a dialog of it: kept above it, no minimise box; disabling the
+// owner while it is open is the caller's.
 Window& NewWindow(std::string_view className, std::string_view title, int width, int height,
-                  bool resizable, COLORREF colour);
+                  bool resizable, COLORREF colour, HWND owner = nullptr);
 
 // The main window's handle, or null before the first NewWindow. It is not cleared when the main
 // window is destroyed.
@@ -206,6 +208,12 @@ struct ComApartment {
 // The system's folder chooser; returns the chosen folder, or "" when the user cancelled or the
 // chosen item has no file-system path. Has COM (apartment) on the calling thread while it runs.
 std::string browseFolder(HWND owner, std::string_view title);
+
+// The system's file chooser for opening one existing file, showing the files that match
+// patterns ("*.png;*.jpg") under the name kind; returns the chosen file's path, or "" when the
+// user cancelled.
+std::string chooseFile(HWND owner, std::string_view title, std::string_view kind,
+                       std::string_view patterns);
 
 // Test-only, never called by the program: destroys every window still in the registry, forgets
 // the main window (so that the next NewWindow becomes the main window), drops the queued
