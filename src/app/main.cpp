@@ -102,11 +102,15 @@ int runOverviews(const Options& options) {
     if (folder.empty()) folder = defaultFolder();
   }
   const std::vector<std::string> logPaths = errorLogPaths(folder);
+  // Under the same letterhead as the reports, which an unusable one does not stop.
+  std::string note;
+  const Letterhead letterhead = commandLineLetterhead(options, sys::exeFolder(), note);
+  if (!note.empty()) appendLogLine(logPaths, note);
   std::vector<OverviewResult> results;
   std::vector<UnplacedFile> unplaced;
   const Error err = runGuarded(
       [&] {
-        Error failed = WriteOverviews(folder, nowTime(), results, &unplaced);
+        Error failed = WriteOverviews(folder, nowTime(), results, &unplaced, letterhead);
         if (failed) appendLogLine(logPaths, failed.text());
         return failed;
       },

@@ -288,11 +288,13 @@ void App::openOverview() {
   const std::string customer = trimmed(win::getText(fields["customer"]));
   std::string path;
   std::vector<UnplacedFile> unplaced;
+  Error logoError;
+  const Letterhead letterhead = letterheadOf(cfg, logoError);
   // On the user-interface thread: a folder of a few thousand data files takes well under a
   // second. Also during an audit, whose own overview, written whole as well, may come after.
-  const Error err =
-      runGuarded([&] { return WriteOverview(reports, customer, nowTime(), path, &unplaced); },
-                 errorLogPaths(reports));
+  const Error err = runGuarded(
+      [&] { return WriteOverview(reports, customer, nowTime(), path, &unplaced, letterhead); },
+      errorLogPaths(reports));
   if (err) {
     win::setText(status, "Error: " + err.text());
     win::msgBox(w->Hwnd, "Could not create the site overview:\n" + err.text(), kCaption,
@@ -301,7 +303,7 @@ void App::openOverview() {
   }
   std::vector<std::string> names;
   for (const UnplacedFile& file : unplaced) names.push_back(file.name);
-  win::setText(status, overviewStatus(path, names));
+  win::setText(status, withNote(overviewStatus(path, names), logoError.text()));
   win::shellOpen(path);
 }
 

@@ -164,7 +164,7 @@ Error Generate(Audit& audit, const std::string& folder, const Progress& progress
   Error overview;
   try {
     std::string overviewPath;
-    overview = WriteOverview(folder, audit.Customer, audit.Date, overviewPath);
+    overview = WriteOverview(folder, audit.Customer, audit.Date, overviewPath, nullptr, letterhead);
   } catch (const std::bad_alloc&) {
     overview = Error(kTooLarge + std::string("making the site overview)"));
   }

@@ -274,7 +274,7 @@ void chart(Page& page, std::string_view title, const std::vector<Slice>& slices,
 std::string dateOnly(DateTime t) { return fdate(t, false); }
 
 // The heading, in one place, so that it can take a letterhead like the report's.
-void heading(Page& page, const Site& site) {
+void heading(Page& page, const Site& site, const Letterhead& letterhead) {
   std::vector<std::string> locations, auditors;
   std::vector<std::string> seenLocations, seenAuditors;
   const auto add = [](std::vector<std::string>& list, std::vector<std::string>& seen,
@@ -298,13 +298,15 @@ void heading(Page& page, const Site& site) {
   std::string range = dateOnly(first);
   if (dateOnly(last) != range) range += " to " + dateOnly(last);
 
-  page.raw("<!doctype html><html><head><meta charset=\"utf-8\"><title>")
-      .text(site.customer.empty() ? "Site Overview" : "Site Overview - " + site.customer)
+  page.raw("<!doctype html><html><head><meta charset=\"utf-8\"><title>");
+  if (!letterhead.company.empty()) page.text(letterhead.company).text(" - ");
+  page.text(site.customer.empty() ? "Site Overview" : "Site Overview - " + site.customer)
       .raw("</title><style>")
       .raw(kReportStyle)
       .raw(kOverviewStyle)
+      .raw(letterheadStyle(letterhead))
       .raw("</style></head><body><div class=\"s\">");
-  makerBlock(page);
+  headingBlock(page, letterhead);
   page.raw("<div class=\"r\"><div class=\"t\">SITE OVERVIEW</div><div class=\"sm\">Customer: <b>")
       .text(site.customer.empty() ? "-" : site.customer)
       .raw("</b><br>PCs: <b>")
@@ -564,28 +566,32 @@ void footnote(Page& page, const Site& site) {
   page.raw("</tbody></table>");
 }
 
-void closing(Page& page, DateTime now) {
+void closing(Page& page, DateTime now, const Letterhead& letterhead) {
   page.raw("<div class=\"ft\">")
       .text("Site overview made by " KESTRANE_PRODUCT " v" KESTRANE_VERSION " on ")
       .text(dateOnly(now))
-      .text(" from the data files in the report folder - made by " KESTRANE_MAKER
-            ", " KESTRANE_MAKER_PHONE ", " KESTRANE_MAKER_WEB)
-      .raw("</div>");
+      .text(" from the data files in the report folder");
+  // On a letterhead the credit names the program only: the customer calls the technician.
+  if (!letterhead.set()) {
+    page.text(" - made by " KESTRANE_MAKER ", " KESTRANE_MAKER_PHONE ", " KESTRANE_MAKER_WEB);
+  }
+  page.raw("</div>");
   page.raw(
       "<p class=\"np\" style=\"text-align:center\"><button onclick=\"print()\" "
       "style=\"padding:9px 28px;font-size:14px\">Print / Save as PDF</button></p>");
   page.raw("</div></body></html>");
 }
 
-std::string render(const Site& site, const std::string& folder, DateTime now) {
+std::string render(const Site& site, const std::string& folder, DateTime now,
+                   const Letterhead& letterhead) {
   const CivilTime today = now.isZero() ? CivilTime{} : instantToLocal(now.unixSeconds());
   Page page(16384 + 1024 * site.pcs.size() + 256 * site.unread.size());
-  heading(page, site);
+  heading(page, site, letterhead);
   glance(page, site, today);
   actionList(page, site, today);
   pcTable(page, site, folder, today);
   footnote(page, site);
-  closing(page, now);
+  closing(page, now, letterhead);
   return validUtf8(page.take());
 }
 
@@ -620,7 +626,7 @@ std::vector<std::string> keysOf(const Folder& folder) {
 }
 
 Error pageOf(const std::string& folder, std::string_view customer, DateTime now, std::string& page,
-             std::vector<UnplacedFile>* unplaced) {
+             std::vector<UnplacedFile>* unplaced, const Letterhead& letterhead) {
   Folder files;
   if (Error err = scan(folder, files)) return err;
   const std::string key = customerKey(customer);
@@ -631,7 +637,7 @@ Error pageOf(const std::string& folder, std::string_view customer, DateTime now,
   for (Built& b : build(files, keys, unplaced, customer)) {
     if (b.key != key) continue;
     if (b.site.customer.empty()) b.site.customer = trimmed(customer);
-    page = render(b.site, folder, now);
+    page = render(b.site, folder, now, letterhead);
   }
   return {};
 }
@@ -645,15 +651,17 @@ std::string OverviewName(std::string_view customer) {
 }
 
 Error overviewPage(const std::string& folder, std::string_view customer, DateTime now,
-                   std::string& page, std::vector<UnplacedFile>* unplaced) {
-  return pageOf(folder, customer, now, page, unplaced);
+                   std::string& page, std::vector<UnplacedFile>* unplaced,
+                   const Letterhead& letterhead) {
+  return pageOf(folder, customer, now, page, unplaced, letterhead);
 }
 
 Error WriteOverview(const std::string& folder, std::string_view customer, DateTime now,
-                    std::string& path, std::vector<UnplacedFile>* unplaced) {
+                    std::string& path, std::vector<UnplacedFile>* unplaced,
+                    const Letterhead& letterhead) {
   path.clear();
   std::string page;
-  if (Error err = pageOf(folder, customer, now, page, unplaced)) return err;
+  if (Error err = pageOf(folder, customer, now, page, unplaced, letterhead)) return err;
   const std::string target = sys::joinPath(folder, OverviewName(customer));
   if (Error err = sys::writeFileWhole(target, page)) return err;
   path = target;
@@ -661,7 +669,7 @@ Error WriteOverview(const std::string& folder, std::string_view customer, DateTi
 }
 
 Error WriteOverviews(const std::string& folder, DateTime now, std::vector<OverviewResult>& results,
-                     std::vector<UnplacedFile>* unplaced) {
+                     std::vector<UnplacedFile>* unplaced, const Letterhead& letterhead) {
   results.clear();
   Folder files;
   if (Error err = scan(folder, files)) return err;
@@ -678,7 +686,7 @@ Error WriteOverviews(const std::string& folder, DateTime now, std::vector<Overvi
                            ": another customer's overview would take the same file name");
     } else {
       const std::string target = sys::joinPath(folder, name);
-      result.error = sys::writeFileWhole(target, render(b.site, folder, now));
+      result.error = sys::writeFileWhole(target, render(b.site, folder, now, letterhead));
       if (!result.error) result.path = target;
     }
     results.push_back(std::move(result));

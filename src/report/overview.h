@@ -6,6 +6,7 @@
 
 #include "base/datetime.h"
 #include "base/error.h"
+#include "report/letterhead.h"
 
 namespace kestrane {
 
@@ -28,9 +29,10 @@ struct UnplacedFile {
 // On success path holds the overview's full path. Fails with the error of the write, or of
 // listing the folder; a data file that cannot be read is no failure: the overview of the
 // customer it belongs to names it, and one that belongs to none for certain goes to *unplaced
-// when that is given.
+// when that is given. The page is headed with the letterhead when that is set, as the reports are.
 Error WriteOverview(const std::string& folder, std::string_view customer, DateTime now,
-                    std::string& path, std::vector<UnplacedFile>* unplaced = nullptr);
+                    std::string& path, std::vector<UnplacedFile>* unplaced = nullptr,
+                    const Letterhead& letterhead = Letterhead());
 
 // One customer's overview as WriteOverviews made it.
 struct OverviewResult {
@@ -45,11 +47,13 @@ struct OverviewResult {
 // safe are the same, as "A/B" and "A:B") get neither: their results say why. Data files placed
 // in no overview go to *unplaced when that is given.
 Error WriteOverviews(const std::string& folder, DateTime now, std::vector<OverviewResult>& results,
-                     std::vector<UnplacedFile>* unplaced = nullptr);
+                     std::vector<UnplacedFile>* unplaced = nullptr,
+                     const Letterhead& letterhead = Letterhead());
 
 // The overview page of one customer of the folder, as WriteOverview writes it (for tests and
 // tools). Fails only when the folder cannot be listed.
 Error overviewPage(const std::string& folder, std::string_view customer, DateTime now,
-                   std::string& page, std::vector<UnplacedFile>* unplaced = nullptr);
+                   std::string& page, std::vector<UnplacedFile>* unplaced = nullptr,
+                   const Letterhead& letterhead = Letterhead());
 
 }  // namespace kestrane

@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "audit/changes.h"
+#include "base/maker.h"
+#include "base/maker.h"
 #include "base/sys.h"
 #include "collect/standin.h"
+#include "report/letterhead.h"
+#include "report/letterhead.h"
 #include "report/report.h"
 #include "report/site_fixture.h"
 #include "test_support.h"
@@ -141,6 +145,30 @@ TEST(SiteOverview, HostileTextsAreEscaped) {
   EXPECT_EQ(page.find("'&amp;"), std::string::npos);
   EXPECT_GE(test::countOf(page, "&lt;x y=&#34;1&#34;&gt;&#39;&amp;amp;"), 8u);
   EXPECT_NE(page.find("href=\"Audit%20-%20x%20-%20y%20-%202026-06-10%200900.html\""),
+            std::string::npos);
+}
+
+// On the technician's letterhead, as the reports: the company heads the page and names it, its
+// texts escaped, and the maker's contacts are nowhere.
+TEST(SiteOverview, WearsTheLetterhead) {
+  test::ScratchFolder scratch("kestrane-overview-letterhead");
+  ASSERT_FALSE(test::writeSite(scratch.path()));
+  Letterhead letterhead;
+  letterhead.company = "Fenwick <IT> & Repair";
+  letterhead.lines = {"12 Mill Lane", "", ""};
+  letterhead.accent = "#7a2e8c";
+  std::string page;
+  ASSERT_FALSE(
+      overviewPage(scratch.path(), "Halden & Co", test::siteNow(), page, nullptr, letterhead));
+  EXPECT_NE(page.find("<title>Fenwick &lt;IT&gt; &amp; Repair - Site Overview - Halden &amp; Co"),
+            std::string::npos);
+  EXPECT_NE(page.find("12 Mill Lane"), std::string::npos);
+  EXPECT_NE(page.find("#7a2e8c"), std::string::npos);
+  EXPECT_EQ(page.find("<IT>"), std::string::npos);
+  for (const char* maker : {KESTRANE_MAKER, KESTRANE_MAKER_PHONE, KESTRANE_MAKER_EMAIL}) {
+    EXPECT_EQ(page.find(maker), std::string::npos) << maker;
+  }
+  EXPECT_NE(page.find("Site overview made by " KESTRANE_PRODUCT " v" KESTRANE_VERSION),
             std::string::npos);
 }
 
