@@ -10,6 +10,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "audit/audit.h"
@@ -23,11 +24,132 @@ namespace kestrane {
 
 namespace {
 
-using nlohmann::json;
+// A JSON value read from a data file. Not the library's document: freeing one of those needs
+// memory of its own, so running out of memory while a data file is read would end the program
+// instead of failing the read; freeing this tree only frees.
+class Node {
+ public:
+  using Members = std::vector<std::pair<std::string, Node>>;
 
-// Thrown out of the parser when the text goes past a limit: the parser then frees what it built.
-struct TooMuch {
-  std::string reason;
+  bool isString() const { return std::holds_alternative<std::string>(v_); }
+  bool isBool() const { return std::holds_alternative<bool>(v_); }
+  bool isInteger() const { return std::holds_alternative<int64_t>(v_); }
+  bool isNumber() const { return isInteger() || std::holds_alternative<double>(v_); }
+  bool isArray() const { return std::holds_alternative<std::vector<Node>>(v_); }
+  bool isObject() const { return std::holds_alternative<Members>(v_); }
+
+  // Each only for a value of its kind.
+  const std::string& text() const { return std::get<std::string>(v_); }
+  bool flag() const { return std::get<bool>(v_); }
+  int64_t integer() const { return std::get<int64_t>(v_); }
+  double number() const {
+    return isInteger() ? static_cast<double>(integer()) : std::get<double>(v_);
+  }
+  const std::vector<Node>& elements() const { return std::get<std::vector<Node>>(v_); }
+
+  // The value of the object's member of that name (the first, as the writer writes each once);
+  // null for a value that is no object or has no such member.
+  const Node* find(std::string_view name) const {
+    if (!isObject()) return nullptr;
+    for (const auto& [key, value] : std::get<Members>(v_)) {
+      if (key == name) return &value;
+    }
+    return nullptr;
+  }
+
+ private:
+  friend class TreeBuilder;
+  // A whole number beyond int64 is kept as a float, as no field of the file is one.
+  std::variant<std::monostate, bool, int64_t, double, std::string, std::vector<Node>, Members> v_;
+};
+
+// Builds the tree from the library's reading events, within the limits on depth and values.
+class TreeBuilder : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  explicit TreeBuilder(Node& root) : root_(root) {}
+
+  // Why the reading stopped, or "" when it did not.
+  const std::string& reason() const { return reason_; }
+
+  bool null() override { return add(std::monostate()); }
+  bool boolean(bool b) override { return add(b); }
+  bool number_integer(number_integer_t n) override { return add(int64_t{n}); }
+  bool number_unsigned(number_unsigned_t n) override {
+    if (n <= static_cast<uint64_t>(INT64_MAX)) return add(static_cast<int64_t>(n));
+    return add(static_cast<double>(n));
+  }
+  bool number_float(number_float_t d, const string_t&) override { return add(double{d}); }
+  bool string(string_t& t) override { return add(std::move(t)); }
+  bool binary(binary_t&) override { return add(std::monostate()); }
+  bool start_object(std::size_t) override { return open(Node::Members()); }
+  bool key(string_t& name) override {
+    key_ = std::move(name);
+    return true;
+  }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(std::vector<Node>()); }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception& e) override {
+    // 406: a number too large for a float.
+    reason_ = e.id == 406 ? "not valid JSON (a number out of range)"
+                          : "not valid JSON (at byte " + std::to_string(position) + ")";
+    return false;
+  }
+
+ private:
+  // The new value's place: the root, an array's next element or an object's member.
+  template <class Value>
+  Node* place(Value&& value) {
+    Node* node = &root_;
+    if (!open_.empty()) {
+      auto& v = open_.back()->v_;
+      if (auto* list = std::get_if<std::vector<Node>>(&v)) {
+        node = &list->emplace_back();
+      } else {
+        node = &std::get<Node::Members>(v).emplace_back(std::move(key_), Node()).second;
+      }
+    }
+    node->v_ = std::forward<Value>(value);
+    return node;
+  }
+  template <class Value>
+  bool add(Value&& value) {
+    if (++values_ > kDataValueLimit) {
+      reason_ = "more than " + std::to_string(kDataValueLimit) + " values";
+      return false;
+    }
+    place(std::forward<Value>(value));
+    return true;
+  }
+  template <class Container>
+  bool open(Container&& empty) {
+    if (static_cast<int>(open_.size()) >= kDataDepthLimit) {
+      reason_ = "nested deeper than " + std::to_string(kDataDepthLimit) + " levels";
+      return false;
+    }
+    if (!add(std::forward<Container>(empty))) return false;
+    // The value just placed: while it is open, nothing is added to the container around it, so
+    // the pointer stays good.
+    Node* node = open_.empty() ? &root_ : lastPlaced();
+    open_.push_back(node);
+    return true;
+  }
+  Node* lastPlaced() {
+    auto& v = open_.back()->v_;
+    if (auto* list = std::get_if<std::vector<Node>>(&v)) return &list->back();
+    return &std::get<Node::Members>(v).back().second;
+  }
+  bool close() {
+    open_.pop_back();
+    return true;
+  }
+
+  Node& root_;
+  std::vector<Node*> open_;
+  std::string key_;
+  size_t values_ = 0;
+  std::string reason_;
 };
 
 // The reading counterpart of the data file's writer: takes each field that visitFields names
@@ -35,7 +157,7 @@ struct TooMuch {
 // fresh record has it, which every reader of an audit takes for unknown.
 class Reader {
  public:
-  explicit Reader(const json& object) : object_(object) {}
+  explicit Reader(const Node& object) : object_(object) {}
 
   template <class Member, class... Rest>
   void operator()(const char* key, Member&& member, Rest&&... rest) const {
@@ -43,78 +165,76 @@ class Reader {
     // A value the file derives from members (a share, a span) has nothing to be read into.
     if constexpr (std::is_lvalue_reference_v<Member> &&
                   !std::is_const_v<std::remove_reference_t<Member>>) {
-      const auto found = object_.find(key);
-      if (found != object_.end()) read(*found, member, rest...);
+      if (const Node* found = object_.find(key)) read(*found, member, rest...);
     }
   }
 
  private:
-  static void read(const json& j, std::string& text) {
-    if (j.is_string()) text = j.get_ref<const std::string&>();
+  static void read(const Node& j, std::string& text) {
+    if (j.isString()) text = j.text();
   }
-  static void read(const json& j, std::string& text, Form f) {
+  static void read(const Node& j, std::string& text, Form f) {
     read(j, text);
     if (f == Form::kDayMonthYear) text = dayMonthYear(text);
   }
-  static void read(const json& j, bool& flag) {
-    if (j.is_boolean()) flag = j.get<bool>();
+  static void read(const Node& j, bool& flag) {
+    if (j.isBool()) flag = j.flag();
   }
-  static void read(const json& j, int& count, Form f = Form::kIfPositive) {
-    if (j.is_number_integer() && j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX) {
-      count = static_cast<int>(j.get<int64_t>());
+  static void read(const Node& j, int& count, Form f = Form::kIfPositive) {
+    if (j.isInteger() && j.integer() >= INT32_MIN && j.integer() <= INT32_MAX) {
+      count = static_cast<int>(j.integer());
     } else if (f == Form::kIfNotNegative) {
       count = -1;  // how the record says none
     }
   }
-  static void read(const json& j, double& size, Form = Form::kIfPositive) {
-    if (j.is_number() && j.get<double>() >= 0) size = j.get<double>();
+  static void read(const Node& j, double& size, Form = Form::kIfPositive) {
+    if (j.isNumber() && j.number() >= 0) size = j.number();
   }
-  static void read(const json& j, DateTime& time) {
-    if (j.is_string()) time = isoTime(j.get_ref<const std::string&>());
+  static void read(const Node& j, DateTime& time) {
+    if (j.isString()) time = isoTime(j.text());
   }
-  static void read(const json& j, ServicingEnd& end) {
+  static void read(const Node& j, ServicingEnd& end) {
     CivilTime day;
-    if (j.is_string() && civilDate(j.get_ref<const std::string&>(), day)) end.lastDay = day;
+    if (j.isString() && civilDate(j.text(), day)) end.lastDay = day;
   }
-  static void read(const json& j, Met& met) {
-    if (!j.is_string()) return;
-    const std::string& t = j.get_ref<const std::string&>();
+  static void read(const Node& j, Met& met) {
+    if (!j.isString()) return;
+    const std::string& t = j.text();
     met = t == "yes" ? Met::kYes : t == "no" ? Met::kNo : Met::kUnknown;
   }
-  static void read(const json& j, Flag& flag) {
-    if (j.is_boolean()) flag = j.get<bool>() ? Flag::kYes : Flag::kNo;
+  static void read(const Node& j, Flag& flag) {
+    if (j.isBool()) flag = j.flag() ? Flag::kYes : Flag::kNo;
   }
-  static void read(const json& j, SecuritySettings& settings) {
-    if (j.is_object()) visitFields(settings, Reader(j));
+  static void read(const Node& j, SecuritySettings& settings) {
+    if (j.isObject()) visitFields(settings, Reader(j));
   }
-  static void read(const json& j, std::vector<std::string>& texts) {
-    if (!j.is_array()) return;
-    for (const json& e : j) {
-      if (e.is_string()) texts.push_back(e.get_ref<const std::string&>());
+  static void read(const Node& j, std::vector<std::string>& texts) {
+    if (!j.isArray()) return;
+    for (const Node& e : j.elements()) {
+      if (e.isString()) texts.push_back(e.text());
     }
   }
   template <class Record>
-  static void read(const json& j, std::vector<Record>& records) {
-    if (!j.is_array()) return;
-    for (const json& e : j) {
-      if (!e.is_object()) continue;
+  static void read(const Node& j, std::vector<Record>& records) {
+    if (!j.isArray()) return;
+    for (const Node& e : j.elements()) {
+      if (!e.isObject()) continue;
       visitFields(records.emplace_back(), Reader(e));
     }
   }
   template <class Record>
-  static void read(const json& j, std::optional<Record>& record) {
-    if (!j.is_object()) return;
+  static void read(const Node& j, std::optional<Record>& record) {
+    if (!j.isObject()) return;
     visitFields(record.emplace(), Reader(j));
   }
-  static void read(const json& j, std::vector<Requirement>& checks, Readiness& verdict) {
-    if (!j.is_object()) return;
-    const auto v = j.find("verdict");
-    if (v == j.end() || !v->is_string()) return;
-    const std::string& t = v->get_ref<const std::string&>();
+  static void read(const Node& j, std::vector<Requirement>& checks, Readiness& verdict) {
+    const Node* v = j.find("verdict");
+    if (!v || !v->isString()) return;
+    const std::string& t = v->text();
     verdict = t == "ready"       ? Readiness::kReady
               : t == "not ready" ? Readiness::kNotReady
                                  : Readiness::kUnknown;
-    if (const auto r = j.find("requirements"); r != j.end()) read(*r, checks);
+    if (const Node* r = j.find("requirements")) read(*r, checks);
   }
 
   // "2024-05-14" as the page writes it, "14-05-2024"; anything else as it is.
@@ -170,51 +290,32 @@ class Reader {
     return DateTime::fromUnix(unixFromCivil(at) - offset);
   }
 
-  const json& object_;
+  const Node& object_;
 };
 
 // The reason the document is no data file this program reads, or none.
-std::string refusal(const json& document) {
-  const auto format = document.is_object() ? document.find("format") : document.end();
-  if (!document.is_object() || format == document.end() || *format != kDataFormat) {
+std::string refusal(const Node& document) {
+  const Node* format = document.find("format");
+  if (!format || !format->isString() || format->text() != kDataFormat) {
     return "not a Kestrane data file (no \"format\": \"" + std::string(kDataFormat) + "\")";
   }
-  const auto version = document.find("version");
-  if (version == document.end() || !version->is_number_integer() || version->get<int64_t>() < 1) {
+  const Node* version = document.find("version");
+  if (!version || !version->isInteger() || version->integer() < 1) {
     return "not a Kestrane data file (no \"version\" this program knows)";
   }
-  if (version->get<int64_t>() > kDataVersion) {
-    return "written by a newer Kestrane (data file version " +
-           std::to_string(version->get<int64_t>()) + "; this one reads version " +
-           std::to_string(kDataVersion) + ")";
+  if (version->integer() > kDataVersion) {
+    return "written by a newer Kestrane (data file version " + std::to_string(version->integer()) +
+           "; this one reads version " + std::to_string(kDataVersion) + ")";
   }
   return {};
 }
 
 // The document of a JSON text within the limits; the reason it is not one, or none.
-std::string parseDocument(std::string_view text, json& document) {
+std::string parseDocument(std::string_view text, Node& document) {
   try {
-    size_t values = 0;
-    const json::parser_callback_t limits = [&](int depth, json::parse_event_t event, json&) {
-      // depth counts the objects and arrays around the one that starts.
-      const bool starts =
-          event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
-      if (starts && depth >= kDataDepthLimit) {
-        throw TooMuch{"nested deeper than " + std::to_string(kDataDepthLimit) + " levels"};
-      }
-      if (event == json::parse_event_t::value && ++values > kDataValueLimit) {
-        throw TooMuch{"more than " + std::to_string(kDataValueLimit) + " values"};
-      }
-      return true;
-    };
-    document = json::parse(text.begin(), text.end(), limits);
-    return {};
-  } catch (const TooMuch& e) {
-    return e.reason;
-  } catch (const json::parse_error& e) {
-    return "not valid JSON (at byte " + std::to_string(e.byte) + ")";
-  } catch (const json::out_of_range&) {
-    return "not valid JSON (a number out of range)";
+    TreeBuilder builder(document);
+    if (nlohmann::json::sax_parse(text.begin(), text.end(), &builder)) return {};
+    return builder.reason().empty() ? "not valid JSON" : builder.reason();
   } catch (const std::bad_alloc&) {
     return "too large to read (out of memory)";
   }
@@ -379,16 +480,15 @@ class Skimmer {
 }  // namespace
 
 Error parseAudit(std::string_view text, Audit& audit) {
-  json document;
+  Node document;
   if (std::string reason = parseDocument(text, document); !reason.empty()) return Error(reason);
   if (std::string reason = refusal(document); !reason.empty()) return Error(reason);
   try {
     Audit read;
     visitFields(read, Reader(document));
     // The file says the opposite of the record: whether Security Center answered.
-    if (const auto known = document.find("antivirusKnown");
-        known != document.end() && known->is_boolean()) {
-      read.AVUnknown = !known->get<bool>();
+    if (const Node* known = document.find("antivirusKnown"); known && known->isBool()) {
+      read.AVUnknown = !known->flag();
     }
     audit = std::move(read);
     return {};
@@ -419,12 +519,12 @@ Error parseAuditSummary(std::string_view text, Audit& audit) {
 
 bool claimsDataFile(std::string_view text, std::string& customer) {
   customer.clear();
-  json document;
-  if (!parseDocument(text, document).empty() || !document.is_object()) return false;
-  const auto format = document.find("format");
-  if (format == document.end() || *format != kDataFormat) return false;
-  const auto named = document.find("customer");
-  if (named != document.end() && named->is_string()) customer = named->get<std::string>();
+  Node document;
+  if (!parseDocument(text, document).empty()) return false;
+  const Node* format = document.find("format");
+  if (!format || !format->isString() || format->text() != kDataFormat) return false;
+  const Node* named = document.find("customer");
+  if (named && named->isString()) customer = named->text();
   return true;
 }
 

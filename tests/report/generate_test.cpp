@@ -27,6 +27,7 @@ using test::ScratchFolder;
 using test::kSteps;
 
 constexpr const char* kSummary = "Kestrane Summary.csv";
+constexpr const char* kOverview = "Site Overview.html";
 
 TEST(SafeName, Cases) {
   // 200 bytes of two-byte letters and 200 of three-byte ones, cut in the middle of a character.
@@ -558,8 +559,7 @@ TEST_F(GenerateTest, RunningOutOfMemoryLeavesTheFolderAsItWasOrTheAuditWhole) {
   std::string path;
   ASSERT_FALSE(Generate(counted, countedFolder, armed, path));
   const long all = test::allocationCount() - from;
-  // The site overview, written last, reads the data files back and makes most of the rest; its
-  // own running out is not this test's: up to the row.
+  // The site overview, written last, reads the data files back and makes most of the rest.
   std::string overviewPath;
   const long overviewFrom = test::allocationCount();
   ASSERT_FALSE(WriteOverview(countedFolder, counted.Customer, counted.Date, overviewPath));
@@ -573,16 +573,21 @@ TEST_F(GenerateTest, RunningOutOfMemoryLeavesTheFolderAsItWasOrTheAuditWhole) {
   std::vector<long> failing;
   for (long n = 0; n < allocations; n += std::max(1L, allocations / 20)) failing.push_back(n);
   for (long n = std::max(0L, allocations - 40); n <= allocations; ++n) failing.push_back(n);
+  // And through the overview: running out there costs the overview, never the audit or the
+  // program (freeing a data file read back once needed memory of its own).
+  for (long n = allocations; n <= all; n += std::max(1L, (all - allocations) / 60)) {
+    failing.push_back(n);
+  }
   for (const long n : failing) {
     SCOPED_TRACE("allocation " + std::to_string(n));
     const std::map<std::string, std::string> before = contentsOf(reports_);
     Audit audit;
     path.clear();
-    Error summaryError;
+    Error summaryError, overviewError;
     const Progress runOut = [&](const std::string& step) {
       if (step == kCreatingReport) test::failAllocationAfter(n);
     };
-    const Error err = Generate(audit, reports_, runOut, path, &summaryError);
+    const Error err = Generate(audit, reports_, runOut, path, &summaryError, &overviewError);
     const bool ranOut = test::stopFailingAllocations();
     if (err) {
       EXPECT_TRUE(ranOut) << err.text();
@@ -605,8 +610,14 @@ TEST_F(GenerateTest, RunningOutOfMemoryLeavesTheFolderAsItWasOrTheAuditWhole) {
     } else {
       EXPECT_NE(after[kSummary], before.at(kSummary));
     }
+    if (overviewError) {
+      EXPECT_EQ(overviewError.text(), tooLarge + "making the site overview)");
+    } else {
+      EXPECT_TRUE(after.count(kOverview)) << "no overview, and no error";
+    }
     sys::removeFile(path);
     sys::removeFile(stem + ".json");
+    sys::removeFile(sys::joinPath(reports_, kOverview));
     ASSERT_FALSE(sys::writeFile(sys::joinPath(reports_, kSummary), before.at(kSummary)));
   }
   // Every stage ran out at some point.

@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "audit/changes.h"
 #include "base/maker.h"
-#include "base/maker.h"
 #include "base/sys.h"
 #include "collect/standin.h"
-#include "report/letterhead.h"
 #include "report/letterhead.h"
 #include "report/report.h"
 #include "report/site_fixture.h"
@@ -170,6 +170,27 @@ TEST(SiteOverview, WearsTheLetterhead) {
   }
   EXPECT_NE(page.find("Site overview made by " KESTRANE_PRODUCT " v" KESTRANE_VERSION),
             std::string::npos);
+}
+
+// Running out of memory anywhere while the overview reads the data files back and makes its
+// page fails the overview with std::bad_alloc or an error, and nothing worse: a data file's
+// document that needed memory to be freed once ended the program here.
+TEST(SiteOverview, RunningOutOfMemoryIsNoCrash) {
+  test::ScratchFolder scratch("kestrane-overview-memory");
+  ASSERT_FALSE(test::writeSite(scratch.path()));
+  std::string path;
+  const long from = test::allocationCount();
+  ASSERT_FALSE(WriteOverview(scratch.path(), "Halden & Co", test::siteNow(), path));
+  const long allocations = test::allocationCount() - from;
+  ASSERT_GT(allocations, 100);
+  for (long n = 0; n < allocations; n += std::max(1L, allocations / 500)) {
+    test::failAllocationAfter(n);
+    try {
+      (void)WriteOverview(scratch.path(), "Halden & Co", test::siteNow(), path);
+    } catch (const std::bad_alloc&) {
+    }
+    test::stopFailingAllocations();
+  }
 }
 
 // Where an unreadable data file is named: on the one overview it belongs to for certain, or on
