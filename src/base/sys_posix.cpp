@@ -159,10 +159,17 @@ void removeFile(const std::string& path) { unlink(path.c_str()); }
 
 Error listFiles(const std::string& folder, std::vector<std::string>& names) {
   names.clear();
-  DIR* dir = opendir(folder.c_str());
+  struct DirTraits {
+    using Value = DIR*;
+    static Value invalid() { return nullptr; }
+    static bool valid(Value dir) { return dir != nullptr; }
+    static void close(Value dir) { closedir(dir); }
+  };
+  // Owned: storing a name may run out of memory, and the folder must not stay open for it.
+  const UniqueHandle<DirTraits> dir(opendir(folder.c_str()));
   if (!dir) return pathError("list", folder, errno);
   errno = 0;
-  while (const dirent* entry = readdir(dir)) {
+  while (const dirent* entry = readdir(dir.get())) {
     struct stat info;
     const std::string name = entry->d_name;
     // A link is taken for what it leads to, as Windows' reads would take it.
@@ -171,9 +178,7 @@ Error listFiles(const std::string& folder, std::vector<std::string>& names) {
     }
     errno = 0;
   }
-  const int code = errno;
-  closedir(dir);
-  if (code != 0) {
+  if (const int code = errno; code != 0) {
     names.clear();
     return pathError("list", folder, code);
   }
