@@ -302,6 +302,7 @@ void App::openOverview() {
     return;
   }
   std::vector<std::string> names;
+  names.reserve(unplaced.size());
   for (const UnplacedFile& file : unplaced) names.push_back(file.name);
   win::setText(status, withNote(overviewStatus(path, names), logoError.text()));
   win::shellOpen(path);
