@@ -1,11 +1,12 @@
 // One of many processes that append a row to one summary file at the same moment, for
 // scripts/check-append:
-//   append_stress.exe <summary path> <index> <start time> <long>
-// The start time is in milliseconds since 1 January 1970 (UTC): every copy waits for it, so that
-// they all append together instead of in the order they were started. <long> is 1 for a row far
-// longer than the writer's 4096-byte buffer. Exit status 0 when the append succeeded; otherwise
-// 1, with the error on standard error. A copy that arrives after the start time says so on
-// standard output.
+//   append_stress.exe <summary path> <index> <start time> <long> <alone path>
+// Before the start it appends the same row to a summary of its own at <alone path>: the row, as
+// one writer alone writes it, that the shared summary must hold whole. The start time is in
+// milliseconds since 1 January 1970 (UTC): every copy waits for it, so that they all append
+// together instead of in the order they were started. <long> is 1 for a row far longer than the
+// writer's 4096-byte buffer. Exit status 0 when the append succeeded; otherwise 1, with the error
+// on standard error. A copy that arrives after the start time says so on standard output.
 #include <windows.h>
 
 #include <cstdint>
@@ -40,20 +41,27 @@ std::string marked(int index, size_t length) {
 
 // A wide main: the summary path keeps every character, whatever the code page.
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: append_stress <summary path> <index> <start ms> <long 0|1>\n");
+  if (argc != 6) {
+    std::fprintf(
+        stderr, "usage: append_stress <summary path> <index> <start ms> <long 0|1> <alone path>\n");
     return 2;
   }
   const std::string path = kestrane::sys::narrow(argv[1]);
   const int index = _wtoi(argv[2]);
   const int64_t start = _wcstoi64(argv[3], nullptr, 10);
   const bool longRow = _wtoi(argv[4]) != 0;
+  const std::string alone = kestrane::sys::narrow(argv[5]);
 
   kestrane::Audit audit;
   audit.Computer = "PC-" + std::to_string(index);
   audit.Customer = marked(index, 40);
   // A comma and a line break make the cell quoted and multi-line, so a reader must parse it.
   audit.Warn = {marked(index, longRow ? 9000 : 100), "line one,\nline two of " + audit.Computer};
+
+  if (kestrane::Error err = AppendCSV(audit, alone)) {
+    std::fprintf(stderr, "PC-%d alone: %s\n", index, err.text().c_str());
+    return 1;
+  }
 
   const int64_t late = unixMillis() - start;
   if (late > 0) {

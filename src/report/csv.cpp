@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,13 +14,6 @@
 namespace kestrane {
 
 namespace {
-
-const std::vector<std::string> kHeader{
-    "Audit date",  "Computer",        "Customer",        "Location",      "User",
-    "Asset tag",   "Manufacturer",    "Model",           "Serial number", "Type",
-    "Windows",     "Windows licence", "Processor",       "RAM",           "Storage",
-    "SSD",         "C: free",         "MS Office",       "Antivirus",     "IP address",
-    "MAC address", "Observations",    "Windows 11 ready"};
 
 constexpr size_t kBufferSize = 4096;
 
@@ -145,35 +139,6 @@ std::vector<std::string> firstRecord(std::string_view head) {
   return fields;
 }
 
-constexpr size_t kUnknownColumn = SIZE_MAX;
-
-// For each heading of the summary that begins with head, the index of the row cell that goes
-// under it (kUnknownColumn for a heading Kestrane does not write, whose cell stays empty). A
-// spreadsheet may have deleted, moved or added columns; headings are matched by name, blanks
-// around them and the letter case aside. False when the summary is no Kestrane summary in UTF-8:
-// UTF-16 (with its mark, or NUL bytes without it: Excel's "Unicode Text") or a first line with
-// none of Kestrane's headings (another list separator, no header at all).
-bool columnsOf(std::string_view head, std::vector<size_t>& columns) {
-  columns.clear();
-  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF") ||
-      head.find('\0') != std::string_view::npos) {
-    return false;
-  }
-  bool known = false;
-  for (const std::string& heading : firstRecord(head)) {
-    size_t column = kUnknownColumn;
-    for (size_t i = 0; i < kHeader.size(); ++i) {
-      if (equalsIgnoringAsciiCase(trimSpace(heading), kHeader[i])) {
-        column = i;
-        known = true;
-        break;
-      }
-    }
-    columns.push_back(column);
-  }
-  return known;
-}
-
 std::string readiness(Readiness r) {
   switch (r) {
     case Readiness::kReady:
@@ -198,36 +163,85 @@ std::string cFree(const std::vector<Volume>& volumes) {
   return cell;
 }
 
+// The address cells' adapter: only the first one's addresses fit the summary's two cells.
+Adapter firstAdapter(const Audit& a) { return a.Adapters.empty() ? Adapter{} : a.Adapters.front(); }
+
+struct SummaryColumn {
+  std::string_view heading;
+  std::string (*cell)(const Audit&);
+};
+
+// The summary's columns in their order: each heading with the cell that goes under it. The only
+// place they are named; the header row, the matching of an existing summary's columns and the
+// tools that read the summary all take them from here.
+constexpr SummaryColumn kColumns[] = {
+    {"Audit date", [](const Audit& a) { return fdate(a.Date, /*withTime=*/true); }},
+    {"Computer", [](const Audit& a) { return a.Computer; }},
+    {"Customer", [](const Audit& a) { return a.Customer; }},
+    {"Location", [](const Audit& a) { return a.Location; }},
+    {"User", [](const Audit& a) { return a.User; }},
+    {"Asset tag", [](const Audit& a) { return a.Asset; }},
+    {"Manufacturer", [](const Audit& a) { return a.Maker; }},
+    {"Model", [](const Audit& a) { return a.Model; }},
+    {"Serial number", [](const Audit& a) { return a.Serial; }},
+    {"Type", [](const Audit& a) { return a.Type; }},
+    {"Windows", [](const Audit& a) { return trimmed(a.OSName + " " + a.OSVersion); }},
+    {"Windows licence", [](const Audit& a) { return a.WinLicStatus; }},
+    {"Processor", [](const Audit& a) { return a.CPU; }},
+    {"RAM", [](const Audit& a) { return a.ramText(); }},
+    {"Storage", [](const Audit& a) { return a.diskText(); }},
+    {"SSD", [](const Audit& a) { return std::string(a.hasSSD() ? "Yes" : "No"); }},
+    {"C: free", [](const Audit& a) { return cFree(a.Volumes); }},
+    {"MS Office", [](const Audit& a) { return a.officeText(); }},
+    {"Antivirus", [](const Audit& a) { return a.avText(); }},
+    {"IP address", [](const Audit& a) { return firstAdapter(a).IP; }},
+    {"MAC address", [](const Audit& a) { return firstAdapter(a).MAC; }},
+    {"Observations", [](const Audit& a) { return join(a.Warn, " | "); }},
+    {"Windows 11 ready", [](const Audit& a) { return readiness(a.W11Ready); }},
+};
+
+constexpr size_t kUnknownColumn = SIZE_MAX;
+
+// For each heading of the summary that begins with head, the index of the row cell that goes
+// under it (kUnknownColumn for a heading Kestrane does not write, whose cell stays empty). A
+// spreadsheet may have deleted, moved or added columns; headings are matched by name, blanks
+// around them and the letter case aside. False when the summary is no Kestrane summary in UTF-8:
+// UTF-16 (with its mark, or NUL bytes without it: Excel's "Unicode Text") or a first line with
+// none of Kestrane's headings (another list separator, no header at all).
+bool columnsOf(std::string_view head, std::vector<size_t>& columns) {
+  columns.clear();
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF") ||
+      head.find('\0') != std::string_view::npos) {
+    return false;
+  }
+  bool known = false;
+  for (const std::string& heading : firstRecord(head)) {
+    size_t column = kUnknownColumn;
+    for (size_t i = 0; i < std::size(kColumns); ++i) {
+      if (equalsIgnoringAsciiCase(trimSpace(heading), kColumns[i].heading)) {
+        column = i;
+        known = true;
+        break;
+      }
+    }
+    columns.push_back(column);
+  }
+  return known;
+}
+
 }  // namespace
 
+std::vector<std::string_view> summaryHeadings() {
+  std::vector<std::string_view> headings;
+  for (const SummaryColumn& column : kColumns) headings.push_back(column.heading);
+  return headings;
+}
+
 std::vector<std::string> CSVRow(const Audit& audit) {
-  // Only the first adapter's addresses fit the summary's two cells.
-  const Adapter first = audit.Adapters.empty() ? Adapter{} : audit.Adapters.front();
-  return {
-      fdate(audit.Date, /*withTime=*/true),
-      audit.Computer,
-      audit.Customer,
-      audit.Location,
-      audit.User,
-      audit.Asset,
-      audit.Maker,
-      audit.Model,
-      audit.Serial,
-      audit.Type,
-      trimmed(audit.OSName + " " + audit.OSVersion),
-      audit.WinLicStatus,
-      audit.CPU,
-      audit.ramText(),
-      audit.diskText(),
-      audit.hasSSD() ? "Yes" : "No",
-      cFree(audit.Volumes),
-      audit.officeText(),
-      audit.avText(),
-      first.IP,
-      first.MAC,
-      join(audit.Warn, " | "),
-      readiness(audit.W11Ready),
-  };
+  std::vector<std::string> row;
+  row.reserve(std::size(kColumns));
+  for (const SummaryColumn& column : kColumns) row.push_back(column.cell(audit));
+  return row;
 }
 
 Error AppendCSV(const Audit& audit, const std::string& path) {
@@ -264,7 +278,8 @@ Error AppendCSV(const Audit& audit, const std::string& path) {
     // Also a file left empty by an append that failed: without the mark and the header, Excel
     // would read every later row in the wrong code page.
     out.write(kBOM);
-    writeRecord(out, kHeader);
+    const std::vector<std::string_view> headings = summaryHeadings();
+    writeRecord(out, std::vector<std::string>(headings.begin(), headings.end()));
   } else if (last != '\n') {
     // A row cut short by an older program, or a file saved by hand without a final line end:
     // this row must not be glued onto it.

@@ -196,7 +196,7 @@ void placeUnread(const Folder& folder, const std::vector<std::string>& keys,
 // --- The page -----------------------------------------------------------------------------------
 
 // Added to the report's style sheet: the glance boxes, the action list, the table of PCs (small
-// enough for thirteen columns on A4, its header repeated on every printed page) and the colours
+// enough for all its columns on A4, its header repeated on every printed page) and the colours
 // of the charts, printed as shown.
 constexpr std::string_view kOverviewStyle =
     "\n@page{size:A4;margin:12mm}"
@@ -490,68 +490,117 @@ std::string readinessText(const Audit& a) {
   return major.empty() || major == "11" ? "-" : "Unknown";
 }
 
+// One PC's row as the cells of the table of PCs see it.
+struct PcLine {
+  const PcRow& pc;
+  const Audit& audit;
+  const std::string& folder;
+  const CivilTime& today;
+};
+
+struct PcColumn {
+  std::string_view heading;
+  void (*cell)(Page&, const PcLine&);
+};
+
+// The table of PCs' columns in their order: each heading with the cell that goes under it. The
+// only place they are named.
+constexpr PcColumn kPcColumns[] = {
+    {"Computer",
+     [](Page& page, const PcLine& l) {
+       const std::string& name = l.pc.latest->name;
+       const std::string report = name.substr(0, name.size() - kDataExtension.size()) + ".html";
+       const std::string computer =
+           trimSpace(l.audit.Computer).empty() ? "(no name)" : l.audit.Computer;
+       page.raw("<td>");
+       if (sys::exists(sys::joinPath(l.folder, report))) {
+         page.raw("<a href=\"").text(relativeLink(report)).raw("\">").text(computer).raw("</a>");
+       } else {
+         page.text(computer);
+       }
+       page.raw("</td>");
+     }},
+    {"User", [](Page& page, const PcLine& l) { page.cell(l.audit.User); }},
+    {"Type", [](Page& page, const PcLine& l) { page.cell(l.audit.Type); }},
+    {"Maker and model",
+     [](Page& page, const PcLine& l) { page.cell(trimmed(l.audit.Maker + " " + l.audit.Model)); }},
+    {"Windows", [](Page& page, const PcLine& l) { page.cell(windowsName(l.audit)); }},
+    {"Supported until",
+     [](Page& page, const PcLine& l) {
+       const Support support = windowsSupport(l.audit, l.today);
+       page.raw(lookOf(support).cell).text(supportText(l.audit, support)).raw("</td>");
+     }},
+    {"Windows 11",
+     [](Page& page, const PcLine& l) {
+       const std::string ready = readinessText(l.audit);
+       if (l.audit.W11Ready == Readiness::kNotReady) {
+         page.statusCell(false, ready);
+       } else {
+         page.cell(ready);
+       }
+     }},
+    {"RAM", [](Page& page, const PcLine& l) { page.cell(sizeText(l.audit.RAMTotal)); }},
+    {"Storage", [](Page& page, const PcLine& l) { page.cell(storageText(l.audit)); }},
+    {"C: free",
+     [](Page& page, const PcLine& l) {
+       const Volume* c = systemDrive(l.audit);
+       const std::string free =
+           c ? sizeText(c->Free) + " (" + wholePercent(freePercent(*c)) + ")" : std::string("-");
+       if (c && lowFreeSpace(*c)) {
+         page.statusCell(false, free);
+       } else {
+         page.cell(free);
+       }
+     }},
+    {"Antivirus",
+     [](Page& page, const PcLine& l) {
+       const Audit& a = l.audit;
+       if (antivirus(a) == Antivirus::kOn) {
+         page.cell(join(a.AVOn, ", "));
+       } else {
+         page.statusCell(false,
+                         antivirus(a) == Antivirus::kOff ? a.avText() + " (off)" : a.avText());
+       }
+     }},
+    {"Obs.",
+     [](Page& page, const PcLine& l) {
+       // More observations than at the audit before: the PC got worse since the last visit.
+       const bool grew = l.audit.Changes && observationsGrew(*l.audit.Changes);
+       page.raw(grew ? "<td class=\"bad\">" : "<td>").number(static_cast<int>(l.audit.Warn.size()));
+       if (grew) page.raw(" &#9650;");
+       page.raw("</td>");
+     }},
+    {"Latest audit",
+     [](Page& page, const PcLine& l) {
+       const Audit& a = l.audit;
+       page.raw("<td>").text(dateOnly(a.Date));
+       if (l.pc.audits > 1) {
+         page.raw("<br><span class=\"sm\">audited ").number(l.pc.audits).raw(" times</span>");
+       }
+       if (a.Changes && a.Previous) {
+         const int changes = changeCount(*a.Changes);
+         page.raw("<br><span class=\"sm\">")
+             .number(changes)
+             .text(changes == 1 ? " change since " : " changes since ")
+             .text(dateOnly(a.Previous->Date))
+             .raw("</span>");
+       }
+       page.raw("</td>");
+     }},
+};
+
 void pcTable(Page& page, const Site& site, const std::string& folder, const CivilTime& today) {
   page.raw("<h2>ALL PCS (")
       .number(static_cast<int>(site.pcs.size()))
-      .raw(
-          ")</h2><table class=\"pcs\"><thead><tr><th>Computer</th><th>User</th><th>Type</th>"
-          "<th>Maker and model</th><th>Windows</th><th>Supported until</th>"
-          "<th>Windows 11</th><th>RAM</th><th>Storage</th><th>C: free</th><th>Antivirus</th>"
-          "<th>Obs.</th><th>Latest audit</th></tr></thead><tbody>");
+      .raw(")</h2><table class=\"pcs\"><thead><tr>");
+  for (const std::string_view heading : overviewHeadings())
+    page.raw("<th>").text(heading).raw("</th>");
+  page.raw("</tr></thead><tbody>");
   for (const PcRow& pc : site.pcs) {
-    const Audit& a = pc.latest->audit;
-    const std::string& name = pc.latest->name;
-    const std::string report = name.substr(0, name.size() - kDataExtension.size()) + ".html";
-    page.raw("<tr><td>");
-    const std::string computer = trimSpace(a.Computer).empty() ? "(no name)" : a.Computer;
-    if (sys::exists(sys::joinPath(folder, report))) {
-      page.raw("<a href=\"").text(relativeLink(report)).raw("\">").text(computer).raw("</a>");
-    } else {
-      page.text(computer);
-    }
-    page.raw("</td>")
-        .cell(a.User)
-        .cell(a.Type)
-        .cell(trimmed(a.Maker + " " + a.Model))
-        .cell(windowsName(a));
-    const Support support = windowsSupport(a, today);
-    page.raw(lookOf(support).cell).text(supportText(a, support)).raw("</td>");
-    const std::string ready = readinessText(a);
-    if (a.W11Ready == Readiness::kNotReady) {
-      page.statusCell(false, ready);
-    } else {
-      page.cell(ready);
-    }
-    page.cell(sizeText(a.RAMTotal)).cell(storageText(a));
-    const Volume* c = systemDrive(a);
-    const std::string free =
-        c ? sizeText(c->Free) + " (" + wholePercent(freePercent(*c)) + ")" : std::string("-");
-    if (c && lowFreeSpace(*c)) {
-      page.statusCell(false, free);
-    } else {
-      page.cell(free);
-    }
-    if (antivirus(a) == Antivirus::kOn) {
-      page.cell(join(a.AVOn, ", "));
-    } else {
-      page.statusCell(false, antivirus(a) == Antivirus::kOff ? a.avText() + " (off)" : a.avText());
-    }
-    // More observations than at the audit before: the PC got worse since the last visit.
-    const bool grew = a.Changes && observationsGrew(*a.Changes);
-    page.raw(grew ? "<td class=\"bad\">" : "<td>").number(static_cast<int>(a.Warn.size()));
-    if (grew) page.raw(" &#9650;");
-    page.raw("</td><td>").text(dateOnly(a.Date));
-    if (pc.audits > 1)
-      page.raw("<br><span class=\"sm\">audited ").number(pc.audits).raw(" times</span>");
-    if (a.Changes && a.Previous) {
-      const int changes = changeCount(*a.Changes);
-      page.raw("<br><span class=\"sm\">")
-          .number(changes)
-          .text(changes == 1 ? " change since " : " changes since ")
-          .text(dateOnly(a.Previous->Date))
-          .raw("</span>");
-    }
-    page.raw("</td></tr>");
+    const PcLine line{pc, pc.latest->audit, folder, today};
+    page.raw("<tr>");
+    for (const PcColumn& column : kPcColumns) column.cell(page, line);
+    page.raw("</tr>");
   }
   page.raw("</tbody></table>");
 }
@@ -643,6 +692,12 @@ Error pageOf(const std::string& folder, std::string_view customer, DateTime now,
 }
 
 }  // namespace
+
+std::vector<std::string_view> overviewHeadings() {
+  std::vector<std::string_view> headings;
+  for (const PcColumn& column : kPcColumns) headings.push_back(column.heading);
+  return headings;
+}
 
 std::string OverviewName(std::string_view customer) {
   // Customers are told apart trimmed, so one of blanks is no customer.

@@ -10,6 +10,9 @@
 
 namespace kestrane {
 
+// The headings of the overview's table of PCs (ALL PCS), in column order.
+std::vector<std::string_view> overviewHeadings();
+
 // The file name of a customer's site overview: "Site Overview - <customer made safe>.html", or
 // "Site Overview.html" for audits without a customer.
 std::string OverviewName(std::string_view customer);

@@ -78,7 +78,11 @@ Error findPrevious(const std::string& folder, const Audit& audit, Audit& previou
 // cannot be read does not count. Cannot fail.
 DateTime latestAuditSince(const std::string& folder, const Audit& pc, DateTime since);
 
-// The 23 texts of the audit's summary row, in column order (csv.cpp). Cannot fail.
+// The summary's headings in column order (csv.cpp): the header row AppendCSV writes, and the
+// names by which it finds the columns of a summary that already has one.
+std::vector<std::string_view> summaryHeadings();
+
+// The texts of the audit's summary row, one under each of summaryHeadings (csv.cpp). Cannot fail.
 std::vector<std::string> CSVRow(const Audit& audit);
 
 // What follows the summary's path in the error of a file AppendCSV will not add to: its advice

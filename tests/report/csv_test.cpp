@@ -10,11 +10,13 @@
 #include "audit/audit.h"
 #include "audit/thresholds.h"
 #include "base/calendar.h"
+#include "base/casemap.h"
 #include "base/sys.h"
 #include "base/zone.h"
 #include "collect/parser.h"
 #include "collect/standin.h"
 #include "report/report.h"
+#include "report/summary_rows.h"
 #include "test_support.h"
 
 namespace kestrane {
@@ -27,10 +29,11 @@ static_assert(!std::is_copy_constructible_v<sys::AppendFile>);
 static_assert(std::is_nothrow_move_constructible_v<sys::AppendFile>);
 
 constexpr const char* kBOM = "\xEF\xBB\xBF";
-constexpr const char* kHeader =
-    "Audit date,Computer,Customer,Location,User,Asset tag,Manufacturer,Model,Serial number,Type,"
-    "Windows,Windows licence,Processor,RAM,Storage,SSD,C: free,MS Office,Antivirus,IP address,"
-    "MAC address,Observations,Windows 11 ready\r\n";
+const std::string kHeader = test::summaryHeader();
+
+// The summary's heading of column i, as the program's table names it.
+std::string heading(size_t i) { return std::string(summaryHeadings().at(i)); }
+
 Volume volume(const std::string& drive, double size, double free) {
   Volume v;
   v.Drive = drive;
@@ -194,12 +197,8 @@ TEST_F(AppendCSVTest, AppendThatFailsPartWayLeavesTheFileAsItWas) {
 // A summary begun before the readiness column keeps its 22 columns: the row is cut to fit the
 // header it lands under, so a spreadsheet never finds a row wider than its header.
 TEST_F(AppendCSVTest, SummaryWithTheOlderHeaderGetsRowsOfItsWidth) {
-  const std::string older =
-      std::string(kBOM) +
-      "Audit date,Computer,Customer,Location,User,Asset tag,Manufacturer,Model,Serial number,"
-      "Type,Windows,Windows licence,Processor,RAM,Storage,SSD,C: free,MS Office,Antivirus,"
-      "IP address,MAC address,Observations\r\n"
-      "06-03-2025 04:40 PM,PC-OLD,Acme Traders,,,,,,,,,,,,,No,,Not installed,None found,,,\r\n";
+  // The header and a row as that version wrote them.
+  const std::string older = test::readData("summary-before-readiness.csv");
   ASSERT_FALSE(sys::writeFile(path_, older));
   // The laptop's row without its last cell.
   EXPECT_EQ(append(laptop()),
@@ -230,8 +229,12 @@ TEST_F(AppendCSVTest, RowsFollowTheFileHeaderByName) {
   audit.User = "Ann";
   const std::string full = "-,PC-7,Acme,Hall,Ann,,,,,,,,,-,,No,,Not installed,None found,,,,\r\n";
   ASSERT_EQ(rowOf(audit), full);
-  std::string noLocation = std::string(kHeader);
-  noLocation.erase(noLocation.find("Location,"), 9);
+  const std::string date = heading(0), computer = heading(1), customer = heading(2),
+                    location = heading(3), user = heading(4);
+  std::string noLocation = kHeader;
+  noLocation.erase(noLocation.find(location + ","), location.size() + 1);
+  // The customer's heading with a doubled quote in its middle, as a near miss.
+  const std::string nearCustomer = customer.substr(0, 4) + "\"\"" + customer.substr(4);
   struct Case {
     const char* name;
     std::string header;  // the file's first line; the file holds nothing else
@@ -240,14 +243,19 @@ TEST_F(AppendCSVTest, RowsFollowTheFileHeaderByName) {
       {"every column", std::string(kBOM) + kHeader, full},
       {"Location deleted", std::string(kBOM) + noLocation,
        "-,PC-7,Acme,Ann,,,,,,,,,-,,No,,Not installed,None found,,,,\r\n"},
-      {"another order", "Computer,Audit date,User,Customer\r\n", "PC-7,-,Ann,Acme\r\n"},
-      {"headings Kestrane does not know", "Notes,Computer,Room,Customer,\r\n", ",PC-7,,Acme,\r\n"},
-      {"the same heading twice", "Computer,Computer\r\n", "PC-7,PC-7\r\n"},
-      {"quoted headings", "\"Computer\",\"Cust\"\"omer\",\"Customer\"\r\n", "PC-7,,Acme\r\n"},
-      {"a quoted heading holding a comma and a line end", "\"Room,\r\nfloor\",User\r\n",
+      {"another order", computer + "," + date + "," + user + "," + customer + "\r\n",
+       "PC-7,-,Ann,Acme\r\n"},
+      {"headings Kestrane does not know", "Notes," + computer + ",Room," + customer + ",\r\n",
+       ",PC-7,,Acme,\r\n"},
+      {"the same heading twice", computer + "," + computer + "\r\n", "PC-7,PC-7\r\n"},
+      {"quoted headings", "\"" + computer + "\",\"" + nearCustomer + "\",\"" + customer + "\"\r\n",
+       "PC-7,,Acme\r\n"},
+      {"a quoted heading holding a comma and a line end", "\"Room,\r\nfloor\"," + user + "\r\n",
        ",Ann\r\n"},
-      {"blanks around headings, another letter case", " computer ,\tCUSTOMER\n", "PC-7,Acme\r\n"},
-      {"a header without a line end", "Customer,User", "Customer,User\r\nAcme,Ann\r\n"},
+      {"blanks around headings, another letter case",
+       " " + toLower(computer) + " ,\t" + toUpper(customer) + "\n", "PC-7,Acme\r\n"},
+      {"a header without a line end", customer + "," + user,
+       customer + "," + user + "\r\nAcme,Ann\r\n"},
   };
   for (const Case& c : cases) {
     ASSERT_FALSE(sys::writeFile(path_, c.header));
@@ -273,14 +281,15 @@ TEST_F(AppendCSVTest, SummaryThatIsNotOursInUtf8IsRefused) {
     std::string before;
   } cases[] = {
       // Excel's "Unicode Text": UTF-16 with its byte-order mark, tab-separated.
-      {"UTF-16 LE with its mark", "\xFF\xFE" + utf16("Audit date\tComputer\r\nx\ty\r\n")},
+      {"UTF-16 LE with its mark",
+       "\xFF\xFE" + utf16(heading(0) + "\t" + heading(1) + "\r\nx\ty\r\n")},
       {"UTF-16 BE with its mark", std::string("\xFE\xFF\0A\0u\0d\0i\0t", 12)},
       {"UTF-16 without a mark", utf16(std::string(kHeader))},
       {"the UTF-16 mark alone", "\xFF\xFE"},
       {"NUL bytes after our header", std::string(kBOM) + kHeader + std::string("a\0b\r\n", 5)},
       {"none of our headings", "Name,Address\r\nx,y\r\n"},
       // A spreadsheet that saved it with another list separator.
-      {"semicolons", std::string(kBOM) + "Audit date;Computer;Customer\r\n"},
+      {"semicolons", std::string(kBOM) + heading(0) + ";" + heading(1) + ";" + heading(2) + "\r\n"},
       {"the UTF-8 mark alone", kBOM},
   };
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audit/audit.h"
@@ -14,11 +15,18 @@
 
 namespace kestrane::test {
 
-inline constexpr const char* kSummaryStart =
-    "\xEF\xBB\xBF"
-    "Audit date,Computer,Customer,Location,User,Asset tag,Manufacturer,Model,Serial number,Type,"
-    "Windows,Windows licence,Processor,RAM,Storage,SSD,C: free,MS Office,Antivirus,IP address,"
-    "MAC address,Observations,Windows 11 ready\r\n";
+// The header row that starts a new summary: its headings, as the program's table names them.
+inline std::string summaryHeader() {
+  std::string header;
+  for (const std::string_view heading : summaryHeadings()) {
+    if (!header.empty()) header += ',';
+    header += heading;
+  }
+  return header + "\r\n";
+}
+
+// What a new summary starts with: the byte-order mark and the header row.
+inline std::string summaryStart() { return "\xEF\xBB\xBF" + summaryHeader(); }
 
 // An audit whose row shows appender n's number all through it, so that a piece of another row
 // in its middle cannot go unseen; every third row is longer than the writer's 4096-byte buffer,
@@ -42,14 +50,14 @@ inline std::string rowAlone(const Audit& audit, const std::string& folder) {
   EXPECT_FALSE(err) << err.text();
   const std::string bytes = readFile(path);
   sys::removeFile(path);
-  return bytes.substr(std::string(kSummaryStart).size());
+  return bytes.substr(summaryStart().size());
 }
 
 // Whether summary is the mark and the header, then each of rows exactly once, whole, in any
 // order.
 inline testing::AssertionResult holdsEachRowOnce(const std::string& summary,
                                                  std::vector<std::string> rows) {
-  const std::string start = kSummaryStart;
+  const std::string start = summaryStart();
   if (summary.compare(0, start.size(), start) != 0) {
     return testing::AssertionFailure() << "no mark and header first: " << summary.substr(0, 200);
   }
