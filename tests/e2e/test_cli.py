@@ -297,6 +297,23 @@ class Cli:
     def windows_path(self, path):
         return self.wine.windows_path(path)
 
+    def report_named(self, name, folder, title):
+        """The report "Audit - TITLE - <date>.html" in the folder; None, and a failure, when
+        there is none."""
+        listing = files_in(folder)
+        named = [f for f in listing
+                 if re.fullmatch(rf"Audit - {re.escape(title)} - {DATE_PART}\.html", f)]
+        if not named:
+            self.fail(f"{name}: no report 'Audit - {title} - <date>.html' in: {flat(listing)}")
+            return None
+        return Path(folder) / named[0]
+
+    def expect_holds(self, name, path, texts):
+        """Each text in the report at PATH, or a failure naming it."""
+        for text in texts:
+            if not holds(path, text):
+                self.fail(f"{name}: the report does not hold '{text}'")
+
 
 @pytest.fixture(scope="session")
 def cli_setup(prefix, windows_build, program, scratch_dir, win_scratch, recording):
@@ -373,11 +390,10 @@ def test_two_runs(cli):
         page = reports / first_report
         if read_bytes(page)[:15].lower() != b"<!doctype html>":
             cli.fail("first: the report is not an HTML page")
-        for text in [COMPUTER, "Acme  Traders", "Head office", "Corvell Systems", "</html>",
-                     "<th>User</th><td>Marta Brandt</td>", "<th>Asset tag</th><td>HC-0042</td>",
-                     "Audited by: Jonas Weir<br>", "N7QKD-2VRJ3-XT8HC-6WM4B-QF9YP"]:
-            if not holds(page, text):
-                cli.fail(f"first: the report does not hold '{text}'")
+        cli.expect_holds("first", page, [
+            COMPUTER, "Acme  Traders", "Head office", "Corvell Systems", "</html>",
+            "<th>User</th><td>Marta Brandt</td>", "<th>Asset tag</th><td>HC-0042</td>",
+            "Audited by: Jonas Weir<br>", "N7QKD-2VRJ3-XT8HC-6WM4B-QF9YP"])
         want = "\n".join([
             "format=kestrane-audit", "version=1", "customer=  Acme  Traders ",
             "location=Head office", "user=Marta Brandt", "asset=HC-0042", "auditor=Jonas Weir",
@@ -395,16 +411,10 @@ def test_two_runs(cli):
     cli.run("second", cli.recording, f"/out={ws}\\deep\\a\\b\\c", "/customer=Müller & Söhne")
     cli.expect_status("second", 0)
     listing = files_in(reports)
-    named = [f for f in listing
-             if re.fullmatch(rf"Audit - Müller & Söhne - {COMPUTER} - {DATE_PART}\.html", f)]
-    if not named:
-        cli.fail(f"second: no report 'Audit - Müller & Söhne - {COMPUTER} - <date>.html' in: "
-                 f"{flat(listing)}")
-    else:
-        second_report = reports / named[0]
-        for text in [f"<th>User</th><td>{signed_in}</td>", "XXXXX-XXXXX-XXXXX-XXXXX-QF9YP"]:
-            if not holds(second_report, text):
-                cli.fail(f"second: the report does not hold '{text}'")
+    second_report = cli.report_named("second", reports, f"Müller & Söhne - {COMPUTER}")
+    if second_report:
+        cli.expect_holds("second", second_report,
+                         [f"<th>User</th><td>{signed_in}</td>", "XXXXX-XXXXX-XXXXX-XXXXX-QF9YP"])
         want = "\n".join([
             "format=kestrane-audit", "version=1", "customer=Müller & Söhne", "location=",
             f"user={signed_in}", "asset=", "auditor=", "fullKeys=false", f"computer={COMPUTER}",
@@ -804,17 +814,10 @@ def test_desktop(cli):
     cli.run("desktop", cli.windows_path(DATA / "collector-office-desktop.txt"),
             f"/out={cli.win_scratch}\\desktop", "/customer=Kanzlei", "/user=")
     cli.expect_status("desktop", 0)
-    listing = files_in(folder)
-    named = [f for f in listing
-             if re.fullmatch(rf"Audit - Kanzlei - BUERO-PC-03 - {DATE_PART}\.html", f)]
-    if not named:
-        cli.fail(f"desktop: no report 'Audit - Kanzlei - BUERO-PC-03 - <date>.html' in: "
-                 f"{flat(listing)}")
-    else:
-        for text in ["Jürgen Weiß", "Windows 11 Pro", "Sentavo Endpoint Security",
-                     "スキャンユーティリティ 2.3"]:
-            if not holds(folder / named[0], text):
-                cli.fail(f"desktop: the report does not hold '{text}'")
+    page = cli.report_named("desktop", folder, "Kanzlei - BUERO-PC-03")
+    if page:
+        cli.expect_holds("desktop", page, ["Jürgen Weiß", "Windows 11 Pro",
+                                           "Sentavo Endpoint Security", "スキャンユーティリティ 2.3"])
     row = last_line(folder / "Kestrane Summary.csv")
     # Everything after the date up to the observations, whose update age grows with the calendar.
     desktop_row = (
@@ -991,20 +994,13 @@ def test_risky_desktop(cli):
     cli.run("risky", cli.windows_path(DATA / "collector-risky-desktop.txt"),
             f"/out={cli.win_scratch}\\risky", "/customer=Empfang")
     cli.expect_status("risky", 0)
-    listing = files_in(folder)
-    named = [f for f in listing
-             if re.fullmatch(rf"Audit - Empfang - EMPFANG-PC - {DATE_PART}\.html", f)]
-    if not named:
-        cli.fail(f"risky: no report 'Audit - Empfang - EMPFANG-PC - <date>.html' in: "
-                 f"{flat(listing)}")
-    else:
-        for text in ["<h2>SECURITY SETTINGS</h2>", "User Account Control is switched off",
-                     "Windows signs in by itself with a password stored in the registry",
-                     '<td>Guest account</td><td>On</td><td class="bad">']:
-            if not holds(folder / named[0], text):
-                cli.fail(f"risky: the report does not hold '{text}'")
-        if not holds((folder / named[0]).with_suffix(".json"),
-                     '"autoSignInWithStoredPassword": true'):
+    page = cli.report_named("risky", folder, "Empfang - EMPFANG-PC")
+    if page:
+        cli.expect_holds("risky", page, [
+            "<h2>SECURITY SETTINGS</h2>", "User Account Control is switched off",
+            "Windows signs in by itself with a password stored in the registry",
+            '<td>Guest account</td><td>On</td><td class="bad">'])
+        if not holds(page.with_suffix(".json"), '"autoSignInWithStoredPassword": true'):
             cli.fail("risky: the data file does not say that a password is stored")
     if not holds(folder / "Kestrane Summary.csv",
                  "The guest account is switched on - switch it off."):
@@ -1046,10 +1042,8 @@ def test_oem_code_page(cli):
         cli.fail(f"oem: no report in: {flat(files_in(folder))}")
     else:
         page = folder / pages[0]
-        for text in ["<th>Manufacturer</th><td>Jörg Müller EDV</td>", "Jürgen Weiß",
-                     "スキャンユーティリティ 2.3"]:
-            if not holds(page, text):
-                cli.fail(f"oem: the report does not hold '{text}'")
+        cli.expect_holds("oem", page, ["<th>Manufacturer</th><td>Jörg Müller EDV</td>",
+                                       "Jürgen Weiß", "スキャンユーティリティ 2.3"])
         data = page.with_suffix(".json")
         if not holds(data, '"manufacturer": "Jörg Müller EDV"'):
             makers = [line.decode("utf-8", "replace") for line in lines_of(read_bytes(data))
@@ -1254,15 +1248,14 @@ def test_letterhead(cli):
         cli.fail(f"letterhead: no report in {folder / 'Reports'}")
     else:
         page = folder / "Reports" / pages[0]
-        for text in [f"<title>Fenwick IT &amp; Repair - {COMPUTER}</title>",
-                     '<div class="co">Fenwick IT &amp; Repair</div><div class="sm">12 Mill '
-                     "Lane<br>01632 960 123</div>",
-                     '<img class="lg" alt="" src="data:image/png;base64,iVBORw0K',
-                     "Audited by: Jonas Weir<br>Fenwick IT &amp; Repair</div>",
-                     "h2{background:#7a2e8c}",
-                     f'<div class="ft">Report generated by Kestrane v{kestrane_version()}</div>']:
-            if not holds(page, text):
-                cli.fail(f"letterhead: the report does not hold '{text}'")
+        cli.expect_holds("letterhead", page, [
+            f"<title>Fenwick IT &amp; Repair - {COMPUTER}</title>",
+            '<div class="co">Fenwick IT &amp; Repair</div><div class="sm">12 Mill '
+            "Lane<br>01632 960 123</div>",
+            '<img class="lg" alt="" src="data:image/png;base64,iVBORw0K',
+            "Audited by: Jonas Weir<br>Fenwick IT &amp; Repair</div>",
+            "h2{background:#7a2e8c}",
+            f'<div class="ft">Report generated by Kestrane v{kestrane_version()}</div>'])
         if holds(page, maker):
             cli.fail(f"letterhead: the report names the maker {maker}")
 
