@@ -126,9 +126,10 @@ def record_form(dump, user_name, folder):
 
 def differences(expected, found):
     """Two lists of lines' differences, "<" expected and ">" found, for a message."""
-    return " ".join(line.replace("-", "<", 1).replace("+", ">", 1) if line[:1] in "-+" else line
-                    for line in difflib.unified_diff(expected, found, lineterm="", n=0)
-                    if not line.startswith(("---", "+++", "@@")))
+    marks = {"-": "< ", "+": "> "}
+    # The first two lines name the two sides.
+    changes = list(difflib.unified_diff(expected, found, lineterm="", n=0))[2:]
+    return "\n" + "\n".join(marks[line[0]] + line[1:] for line in changes if line[:1] in marks)
 
 
 def summary_rows(folder):
