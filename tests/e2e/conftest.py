@@ -55,31 +55,15 @@ def native_build():
     return TOP / os.environ.get("KESTRANE_BUILD_DIR", "build/native")
 
 
-# INTERIM: the column headings as the program writes them today, for as long as the test build
-# has no build/native/kestrane_headings. Delete this table once that program is built everywhere.
-_INTERIM_HEADINGS = {
-    "summary": [
-        "Audit date", "Computer", "Customer", "Location", "User", "Asset tag", "Manufacturer",
-        "Model", "Serial number", "Type", "Windows", "Windows licence", "Processor", "RAM",
-        "Storage", "SSD", "C: free", "MS Office", "Antivirus", "IP address", "MAC address",
-        "Observations", "Windows 11 ready",
-    ],
-    "overview": [
-        "Computer", "User", "Type", "Maker and model", "Windows", "Supported until",
-        "Windows 11", "RAM", "Storage", "C: free", "Antivirus", "Obs.", "Latest audit",
-    ],
-}
-
-
 def program_headings(kind):
     """The column headings the program writes, in order: "summary" (the summary CSV's header)
     or "overview" (the site overview's table of PCs). The program itself says them, through the
     test-only build/native/kestrane_headings, so that a new column changes no scenario."""
     tool = native_build() / "kestrane_headings"
-    if tool.is_file():
-        out = subprocess.run([str(tool), kind], capture_output=True, check=True)
-        return out.stdout.decode("utf-8").replace("\r", "").splitlines()
-    return list(_INTERIM_HEADINGS[kind])
+    if not tool.is_file():
+        raise RuntimeError(f"{tool} is missing; build the native preset first")
+    out = subprocess.run([str(tool), kind], capture_output=True, check=True)
+    return out.stdout.decode("utf-8").replace("\r", "").splitlines()
 
 
 # --- Wine ----------------------------------------------------------------------------------
