@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "assess/rules.h"
 #include "audit/audit.h"
 #include "audit/changes.h"
 #include "audit/security.h"
@@ -277,7 +278,7 @@ void windowsTable(Page& page, const Audit& a) {
       .labelRow("Version", a.OSVersion)
       .labelRow("Architecture", a.Arch)
       .labelRow("Edition ID", a.Edition)
-      .labelRow("Supported until", dayText(a.WinServicing.lastDay))
+      .labelRow("Supported until", dayText(windowsSupport(a, auditDay(a.Date)).lastDay))
       .openLabelRow("Licence status")
       .raw(a.WinLicStatus == "Activated" ? "<span class=\"ok\">" : "<span class=\"bad\">")
       .text(a.WinLicStatus)
