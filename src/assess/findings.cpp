@@ -184,7 +184,7 @@ void office(Audit& a) {
   if (a.OfficeInstalls.empty()) a.Warn.push_back("No Microsoft Office found.");
   // Licences left behind by an uninstalled Office are still worth a word.
   for (const Lic& l : a.OfficeLics) {
-    if (l.Status != "Activated") a.Warn.push_back(l.Name + " is NOT activated (" + l.Status + ").");
+    if (!officeActivated(l)) a.Warn.push_back(l.Name + " is NOT activated (" + l.Status + ").");
   }
 }
 

@@ -90,6 +90,8 @@ Activation activation(const Audit& a) {
   return Activation::kNotActivated;
 }
 
+bool officeActivated(const Lic& l) { return l.Status == "Activated"; }
+
 Antivirus antivirus(const Audit& a) {
   if (a.AVs.empty()) return a.AVUnknown ? Antivirus::kUnknown : Antivirus::kNone;
   return a.AVOn.empty() ? Antivirus::kOff : Antivirus::kOn;

@@ -57,6 +57,9 @@ CivilTime auditDay(DateTime date);
 enum class Activation { kActivated, kNotActivated, kUnknown };
 Activation activation(const Audit& a);
 
+// An Office licence that Office counts as activated.
+bool officeActivated(const Lic& l);
+
 // What Security Center says of the antivirus.
 enum class Antivirus {
   kOn,       // at least one product on and up to date
