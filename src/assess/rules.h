@@ -32,12 +32,13 @@ enum class SupportAdvice {
   kUpgrade,        // Windows 8.1 and older, long ended: no day is kept for them
 };
 
-// The verdict on a PC's Windows on one day: the page, the overview, the summary and the data
-// file word it, none of them judges again.
+// The verdict on a PC's Windows on one day: the report's observation and its "Supported until",
+// and the overview's glance, actions and cells word it; none of them judges again. The data
+// file keeps the release's own last day, which is lastDay wherever the table knows it.
 struct SupportVerdict {
   Support state = Support::kUnknown;
   CivilTime lastDay;         // its last day of updates; year 0 when not known
-  std::string_view release;  // the servicing table's name of the release, empty when not known
+  std::string_view release;  // the servicing table's name of it, empty when not known; for good
   SupportAdvice advice = SupportAdvice::kNone;
 };
 
