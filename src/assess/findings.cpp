@@ -17,17 +17,19 @@ namespace {
 // The sentence of a Windows release with a last day of its own: an observation from six months
 // before its end, a good point before that and for a release whose end is not known.
 void releaseSupport(Audit& a, const SupportVerdict& v, const std::string& name, const char* good) {
+  // A long-term edition gets no feature updates: its way on is another release.
   const char* advice = v.advice == SupportAdvice::kOtherRelease
-                           ? " - move to a supported Windows release."
-                           : " - install the latest feature update.";
+                           ? ") - move to a supported Windows release."
+                           : ") - install the latest feature update.";
   const std::string version = name + " version " + std::string(v.release);
   switch (v.state) {
     case Support::kEnded:
       a.Warn.push_back(version + " is no longer supported by Microsoft (since " +
-                       dayText(v.lastDay) + ")" + advice);
+                       dayText(v.lastDay) + advice);
       break;
     case Support::kEndingSoon:
-      a.Warn.push_back(version + " support by Microsoft ends on " + dayText(v.lastDay) + advice);
+      a.Warn.push_back(version + " is supported by Microsoft for less than six months (until " +
+                       dayText(v.lastDay) + advice);
       break;
     case Support::kSupported:
     case Support::kUnknown:

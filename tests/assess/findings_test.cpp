@@ -214,8 +214,8 @@ TEST(Findings, WindowsRelease) {
        {kActivated, kDefenderOn}},
       {"11 Enterprise 23H2 on its last day",
        windowsOn("11", "23H2", "Enterprise", 22631, CivilTime{2026, 11, 10, 0, 0, 0}),
-       {"Windows 11 version 23H2 support by Microsoft ends on 10-11-2026 - install the latest "
-        "feature update."},
+       {"Windows 11 version 23H2 is supported by Microsoft for less than six months (until "
+        "10-11-2026) - install the latest feature update."},
        {kActivated, kDefenderOn}},
       {"11 Enterprise 23H2 the day before the six months",
        windowsOn("11", "23H2", "Enterprise", 22631, CivilTime{2026, 5, 9, 0, 0, 0}),
@@ -223,8 +223,8 @@ TEST(Findings, WindowsRelease) {
        {w11Good, kActivated, kDefenderOn}},
       {"11 Enterprise 23H2 six months before its end",
        windowsOn("11", "23H2", "Enterprise", 22631, CivilTime{2026, 5, 10, 0, 0, 0}),
-       {"Windows 11 version 23H2 support by Microsoft ends on 10-11-2026 - install the latest "
-        "feature update."},
+       {"Windows 11 version 23H2 is supported by Microsoft for less than six months (until "
+        "10-11-2026) - install the latest feature update."},
        {kActivated, kDefenderOn}},
       {"11 Enterprise 23H2 the day after",
        windowsOn("11", "23H2", "Enterprise", 22631, CivilTime{2026, 11, 11, 0, 0, 0}),
@@ -261,8 +261,8 @@ TEST(Findings, WindowsRelease) {
        {ltscGood, kActivated, kDefenderOn}},
       {"10 LTSC 2021 within six months of its end",
        windowsOn("10", "21H2", "EnterpriseS", 19044, today),
-       {"Windows 10 Enterprise LTSC version 21H2 support by Microsoft ends on 12-01-2027 - move "
-        "to a supported Windows release."},
+       {"Windows 10 Enterprise LTSC version 21H2 is supported by Microsoft for less than six "
+        "months (until 12-01-2027) - move to a supported Windows release."},
        {kActivated, kDefenderOn}},
       // The report said "ended" while the overview said "ends within 6 months".
       {"10 Pro 22H2 before its end",

@@ -148,7 +148,7 @@ Said reportSays(const Audit& a) {
         w.find("support ended on") != std::string::npos) {
       said.push_back({"ended", dayIn(w)});
     } else if (w.find("support ends on") != std::string::npos ||
-               w.find("ends on") != std::string::npos) {
+               w.find("for less than six months") != std::string::npos) {
       said.push_back({"ends", dayIn(w)});
     }
   }
