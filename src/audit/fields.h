@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "audit/audit.h"
+#include "audit/security.h"
 
 namespace kestrane {
 
@@ -115,19 +116,13 @@ void visitFields(R& r, V&& v) {
   v(kPageOnly, r.Why);
 }
 
-// Each setting true or false as it stands, or null for one that could not be read.
+// Each setting true or false as it stands, or null for one that could not be read; the keys are
+// the security checks' (security.h), in the order of their table.
 template <RecordOf<SecuritySettings> S, class V>
 void visitFields(S& s, V&& v) {
-  v("userAccountControl", s.UAC);
-  v("remoteDesktop", s.RemoteDesktop);
-  v("networkLevelAuthentication", s.NLA);
-  v("autoSignInWithStoredPassword", s.AutoSignIn);
-  v("firewallDomain", s.FirewallDomain);
-  v("firewallPrivate", s.FirewallPrivate);
-  v("firewallPublic", s.FirewallPublic);
-  v("administrator", s.Admin);
-  v("windowsUpdate", s.UpdatesOn);
-  v("guestAccount", s.GuestOn);
+  for (const SecurityRule& rule : securityRules()) {
+    for (const SecuritySetting& setting : rule.settings) v(setting.key, s.*setting.member);
+  }
 }
 
 template <RecordOf<PreviousAudit> P, class V>

@@ -127,6 +127,18 @@ ServicingEnd servicingEnd(std::string_view major, std::string_view release,
   return end;
 }
 
+CivilTime generationEnd(std::string_view major) {
+  CivilTime last{};
+  for (const Row& row : kRows) {
+    if (row.major != major || row.group == Group::kLongTerm || row.group == Group::kIoTLongTerm) {
+      continue;
+    }
+    const CivilTime day{row.year, row.month, row.day, 0, 0, 0};
+    if (last.year == 0 || pastServicing(day, last)) last = day;
+  }
+  return last;
+}
+
 std::string_view impliedRelease(std::string_view major, int build) {
   for (const Row& row : kRows) {
     if (row.major == major && row.build == build) return row.release;

@@ -23,6 +23,11 @@ struct ServicingEnd {
 ServicingEnd servicingEnd(std::string_view major, std::string_view release,
                           std::string_view edition, int build);
 
+// The last day of updates of the general (not long-term) editions of Windows generation major
+// ("10"), which end together with the generation: the latest day the table lists for them. Year
+// 0 for a generation the table does not list.
+CivilTime generationEnd(std::string_view major);
+
 // The release that a build of Windows generation major is, as the servicing table names it
 // ("1507" for Windows 10 build 10240, which records neither DisplayVersion nor ReleaseId); empty
 // for a build the table does not list. Lives for good.

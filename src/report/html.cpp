@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "assess/rules.h"
 #include "audit/audit.h"
 #include "audit/changes.h"
 #include "audit/security.h"
@@ -277,9 +278,9 @@ void windowsTable(Page& page, const Audit& a) {
       .labelRow("Version", a.OSVersion)
       .labelRow("Architecture", a.Arch)
       .labelRow("Edition ID", a.Edition)
-      .labelRow("Supported until", dayText(a.WinServicing.lastDay))
+      .labelRow("Supported until", dayText(windowsSupport(a, auditDay(a.Date)).lastDay))
       .openLabelRow("Licence status")
-      .raw(a.WinLicStatus == "Activated" ? "<span class=\"ok\">" : "<span class=\"bad\">")
+      .raw(activation(a) == Activation::kActivated ? "<span class=\"ok\">" : "<span class=\"bad\">")
       .text(a.WinLicStatus)
       .raw("</span></td></tr>")
       .labelRow("Licence type", a.WinLicType)
@@ -320,7 +321,7 @@ void officeTables(Page& page, const Audit& a) {
     for (const auto& lic : a.OfficeLics) {
       page.raw("<tr>")
           .cell(lic.Name)
-          .statusCell(lic.Status == "Activated", lic.Status)
+          .statusCell(officeActivated(lic), lic.Status)
           .cell(lic.Type)
           .cell(lic.Key)
           .raw("</tr>");
@@ -415,9 +416,9 @@ void displayNetworkSecurity(Page& page, const Audit& a) {
   }
   if (a.Adapters.empty()) page.raw("-");
   page.raw("</td></tr>");
-  if (a.AVs.empty() && a.AVUnknown) {
+  if (antivirus(a) == Antivirus::kUnknown) {
     page.labelRow("Antivirus", "Unknown");
-  } else if (a.AVs.empty()) {
+  } else if (antivirus(a) == Antivirus::kNone) {
     page.openLabelRow("Antivirus").raw("<span class=\"bad\">None registered</span></td></tr>");
   } else if (a.AVOn.empty() && a.AVBad.empty()) {
     // Products that are neither on nor off leave the value empty: the row's "-".

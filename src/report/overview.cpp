@@ -349,7 +349,7 @@ void glance(Page& page, const Site& site, const CivilTime& today) {
   std::map<std::string, std::pair<int, Support>> releases;
   for (const PcRow& pc : site.pcs) {
     const Audit& a = pc.latest->audit;
-    const Support s = windowsSupport(a, today);
+    const Support s = windowsSupport(a, today).state;
     ++support[static_cast<int>(s)];
     auto& release = releases[windowsName(a)];
     ++release.first;
@@ -451,15 +451,15 @@ std::string relativeLink(std::string_view name) {
   return link;
 }
 
-std::string supportText(const Audit& a, Support s) {
-  const std::string day = dayText(a.WinServicing.lastDay);
-  switch (s) {
+std::string supportText(const SupportVerdict& v) {
+  const std::string day = dayText(v.lastDay);
+  switch (v.state) {
     case Support::kSupported:
-      return a.WinServicing.lastDay.year == 0 ? "Supported" : "Until " + day;
+      return v.lastDay.year == 0 ? "Supported" : "Until " + day;
     case Support::kEndingSoon:
       return "Ends " + day;
     case Support::kEnded:
-      return a.WinServicing.lastDay.year == 0 ? "Ended" : "Ended " + day;
+      return v.lastDay.year == 0 ? "Ended" : "Ended " + day;
     case Support::kUnknown:
       break;
   }
@@ -527,8 +527,8 @@ constexpr PcColumn kPcColumns[] = {
     {"Windows", [](Page& page, const PcLine& l) { page.cell(windowsName(l.audit)); }},
     {"Supported until",
      [](Page& page, const PcLine& l) {
-       const Support support = windowsSupport(l.audit, l.today);
-       page.raw(lookOf(support).cell).text(supportText(l.audit, support)).raw("</td>");
+       const SupportVerdict support = windowsSupport(l.audit, l.today);
+       page.raw(lookOf(support.state).cell).text(supportText(support)).raw("</td>");
      }},
     {"Windows 11",
      [](Page& page, const PcLine& l) {

@@ -210,8 +210,9 @@ TEST_F(AppendCSVTest, SummaryWithTheOlderHeaderGetsRowsOfItsWidth) {
                 "Professional Plus 2021 - en-us 16.0.14332.20706; Click-to-Run: "
                 "ProPlus2021Retail,VisioStd2021Retail, 64-bit, version "
                 "16.0.14332.20706\",Windows Defender,192.168.20.57,3C:58:C2:4E:91:0B,\"Windows "
-                "10 support ended on 14-10-2025 (security updates only with paid ESU). Plan "
-                "upgrade to Windows 11. | This PC cannot be upgraded to Windows 11: processor "
+                "10 support ends on 14-10-2025 (security updates after that only with paid "
+                "ESU). Plan upgrade to Windows 11. | This PC cannot be upgraded to Windows "
+                "11: processor "
                 "not supported (Vantic(R) Core(TM) V5-4380U CPU @ 2.10GHz, 7th generation). | "
                 "Last Windows update was installed 297 days ago (14-05-2024) - run Windows "
                 "Update. | Office 21, Office21VisioStd2021R_Grace is NOT activated "
@@ -431,8 +432,9 @@ TEST(CSVRow, RecordedLaptop) {
       "Windows Defender",
       "192.168.20.57",
       "3C:58:C2:4E:91:0B",
-      "Windows 10 support ended on 14-10-2025 (security updates only with paid ESU). Plan upgrade "
-      "to Windows 11. | This PC cannot be upgraded to Windows 11: processor not supported "
+      "Windows 10 support ends on 14-10-2025 (security updates after that only with paid ESU). "
+      "Plan upgrade to Windows 11. | This PC cannot be upgraded to Windows 11: processor not "
+      "supported "
       "(Vantic(R) Core(TM) V5-4380U CPU @ 2.10GHz, 7th generation). | Last Windows update was "
       "installed 297 days ago (14-05-2024) - run Windows Update. | Office 21, "
       "Office21VisioStd2021R_Grace is NOT activated (Notification mode).",
