@@ -22,9 +22,11 @@
 #include "base/sys.h"
 #include "collect/parser.h"
 #include "collector_gen.h"
-#include "report/generate.h"
+#include "report/json.h"
+#include "report/json_read.h"
 #include "report/overview.h"
-#include "report/report.h"
+#include "run/names.h"
+#include "run/overviews.h"
 
 namespace kestrane::bench {
 

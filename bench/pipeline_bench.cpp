@@ -23,7 +23,8 @@
 #include "collect/parser.h"
 #include "collector_gen.h"
 #include "heap_counter.h"
-#include "report/report.h"
+#include "report/csv.h"
+#include "report/html.h"
 
 namespace kestrane::bench {
 

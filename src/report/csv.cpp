@@ -1,3 +1,5 @@
+#include "report/csv.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,7 +10,6 @@
 #include "base/casemap.h"
 #include "base/sys.h"
 #include "base/text.h"
-#include "report/report.h"
 
 namespace kestrane {
 

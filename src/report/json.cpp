@@ -1,3 +1,5 @@
+#include "report/json.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,7 +14,6 @@
 #include "base/calendar.h"
 #include "base/text.h"
 #include "base/zone.h"
-#include "report/report.h"
 
 namespace kestrane {
 

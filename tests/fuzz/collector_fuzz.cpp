@@ -23,8 +23,10 @@
 #include "audit/values.h"
 #include "collect/parser.h"
 #include "fuzz/utf8_check.h"
+#include "report/csv.h"
+#include "report/html.h"
+#include "report/json.h"
 #include "report/page_tags.h"
-#include "report/report.h"
 
 namespace kestrane {
 namespace {

@@ -1,3 +1,5 @@
+#include "report/csv.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,7 +16,6 @@
 #include "base/zone.h"
 #include "collect/parser.h"
 #include "collect/standin.h"
-#include "report/report.h"
 #include "test_support.h"
 
 namespace kestrane {
