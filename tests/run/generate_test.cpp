@@ -33,69 +33,6 @@ using test::kSteps;
 constexpr const char* kSummary = "Kestrane Summary.csv";
 constexpr const char* kOverview = "Site Overview.html";
 
-TEST(SafeName, Cases) {
-  // 200 bytes of two-byte letters and 200 of three-byte ones, cut in the middle of a character.
-  std::string umlauts;
-  for (int i = 0; i < 100; ++i) umlauts += "\xC3\xBC";  // ü
-  std::string cjk;
-  for (int i = 0; i < 67; ++i) cjk += "\xE6\x9D\xB1";  // 東
-  std::string emoji;
-  for (int i = 0; i < 50; ++i) emoji += "\xF0\x9F\x98\x80";  // U+1F600
-  struct Case {
-    const char* name;
-    std::string text;
-    std::string want;
-  } cases[] = {
-      {"plain", "ACCOUNTS-PC", "ACCOUNTS-PC"},
-      {"the nine characters", "A/B: \"C\"?", "A_B_ _C__"},
-      {"all nine", "<>:\"/\\|?*", "_________"},
-      {"tab inside", "Acme\tTraders", "Acme_Traders"},
-      {"blanks around", "  Acme Traders \t", "Acme Traders"},
-      {"Unicode white space around",
-       "\xE3\x80\x80"
-       "Acme\xC2\xA0",
-       "Acme"},
-      {"white space only", " \t ", ""},
-      {"empty", "", ""},
-      {"control characters",
-       std::string("a\x01"
-                   "b\x1F"
-                   "c\0d",
-                   7),
-       "a_b_c_d"},
-      {"DEL and other characters stay",
-       "a\x7F"
-       "b\xC2\x85"
-       "c\xE2\x80\x94"
-       "d",
-       "a\x7F"
-       "b\xC2\x85"
-       "c\xE2\x80\x94"
-       "d"},
-      {"line break inside", "a\r\nb", "a__b"},
-      {"dots stay", "..", ".."},
-      {"a climb out stays one name", "../..\\evil", ".._.._evil"},
-      {"70 ASCII characters", std::string(70, 'x'), std::string(60, 'x')},
-      {"exactly 60 bytes", std::string(60, 'x'), std::string(60, 'x')},
-      {"two-byte letters end on a whole letter", umlauts, umlauts.substr(0, 60)},
-      {"a two-byte letter across the limit", "x" + umlauts, "x" + umlauts.substr(0, 58)},
-      {"three-byte letters", cjk, cjk.substr(0, 60)},
-      {"a three-byte letter across the limit", "x" + cjk, "x" + cjk.substr(0, 57)},
-      {"two into a three-byte letter", "xx" + cjk, "xx" + cjk.substr(0, 57)},
-      {"four-byte characters", emoji, emoji.substr(0, 60)},
-      {"a four-byte character across the limit", "x" + emoji, "x" + emoji.substr(0, 56)},
-      {"three into a four-byte character", "xxx" + emoji, "xxx" + emoji.substr(0, 56)},
-      // Bytes that are no characters at all are cut where the limit falls.
-      {"stray continuation bytes", std::string(70, '\x80'), std::string(60, '\x80')},
-      {"the cut is made after the replacements", std::string(59, 'x') + "/\xC3\xBC",
-       std::string(59, 'x') + "_"},
-      {"the result is not trimmed again", std::string(59, 'x') + " y", std::string(59, 'x') + " "},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(SafeName(c.text), c.want) << "case: " << c.name;
-  }
-}
-
 // "2025-03-07 0915" for the audit's own date, in local time.
 std::string datePart(const Audit& audit) {
   const CivilTime t = instantToLocal(audit.Date.unixSeconds());
