@@ -51,7 +51,7 @@ struct Site {
     audit.Auditor = "Jonas Weir";
     audit.Location = "Head office";
     audit.Date = start;
-    buildAuditAt(ParseOutput(collectorOutput(naturalShape())), audit, start);
+    BuildAudit(ParseOutput(collectorOutput(naturalShape())), audit, start);
     for (int pc = 0; pc < kPcs; ++pc) {
       for (int visit = 0; visit < kAuditsEach; ++visit) {
         audit.Customer = pc % 5 == 0 ? "Brightwater Ltd" : "Halden & Co";

@@ -86,21 +86,10 @@ bool windowsRoot(std::string_view path) {
   return true;
 }
 
-namespace {
-
-struct RoomLimit {
-  std::mutex lock;
-  bool active = false;
-  std::string folder;
-  uint64_t room = 0;
-};
-
 RoomLimit& roomLimit() {
   static RoomLimit limit;
   return limit;
 }
-
-}  // namespace
 
 namespace {
 
@@ -156,20 +145,6 @@ Error writeTogether(std::span<const FileData> files) {
     throw;
   }
   return {};
-}
-
-void limitRoom(const std::string& folder, uint64_t room) {
-  RoomLimit& limit = roomLimit();
-  std::lock_guard<std::mutex> hold(limit.lock);
-  limit.active = true;
-  limit.folder = joinPath(folder, "");
-  limit.room = room;
-}
-
-void unlimitRoom() {
-  RoomLimit& limit = roomLimit();
-  std::lock_guard<std::mutex> hold(limit.lock);
-  limit.active = false;
 }
 
 size_t roomFor(const std::string& path, size_t wanted) {

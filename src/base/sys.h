@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -250,12 +251,17 @@ uint64_t randomNumber();
 // "<prefix><16 hexadecimal digits of randomNumber()><suffix>".
 std::string randomName(std::string_view prefix, std::string_view suffix);
 
-// A test seam: the folder (and everything in it) behaves as on a disk with room for only `room`
-// more bytes in all. The file writes above that target it (writeFile, writeNew, AppendFile)
-// write what fits and then fail as on a full disk. limitRoom replaces an earlier limit;
-// unlimitRoom lifts it.
-void limitRoom(const std::string& folder, uint64_t room);
-void unlimitRoom();
+// A test seam: while active, the folder (and everything in it; folder ends with the separator)
+// behaves as on a disk with room for only `room` more bytes in all. The file writes above that
+// target it (writeFile, writeNew, AppendFile) write what fits and then fail as on a full disk.
+// Only the tests set it, under its lock; the program never does.
+struct RoomLimit {
+  std::mutex lock;
+  bool active = false;
+  std::string folder;
+  uint64_t room = 0;
+};
+RoomLimit& roomLimit();
 
 // How many of the wanted bytes fit at path now; the writes above call it before each write and
 // use up what it grants. wanted itself while no limit applies to path.

@@ -88,7 +88,7 @@ Error collectAndSave(Audit& audit, const std::string& folder, const Progress& pr
     // The same instant is the audit's date and the "now" of its uptime and update age.
     const DateTime now = nowTime();
     audit.Date = now;
-    buildAuditAt(raw, audit, now);
+    BuildAudit(raw, audit, now);
     // Everything the files need is in the audit now; the records go before the page is built,
     // so a long software list is not held twice.
     Raw().swap(raw);

@@ -63,7 +63,7 @@ Audit laptop() {
   audit.User = "M. Brandt";
   audit.Auditor = "J. Okafor";
   audit.Date = local(2025, 3, 7, 9, 15);
-  buildAuditAt(ParseOutput(test::readData("collector-output.txt")), audit, audit.Date);
+  BuildAudit(ParseOutput(test::readData("collector-output.txt")), audit, audit.Date);
   return audit;
 }
 
