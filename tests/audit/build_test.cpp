@@ -153,7 +153,7 @@ TEST(BuildAudit, RecordedLaptop) {
 TEST(BuildAudit, RecordedOfficeDesktop) {
   Audit audit;
   BuildAudit(ParseOutput(test::readData("collector-office-desktop.txt")), audit,
-               dmtf("20240619143027"));
+             dmtf("20240619143027"));
   EXPECT_EQ(show(audit), test::readData("collector-office-desktop.audit.txt"));
 }
 
