@@ -219,19 +219,15 @@ Cfg loadFirst(std::initializer_list<const std::string*> files) {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-// The length of the path's root: "C:\", "\\server\share\" or a leading separator; 0 for a
-// relative path (a bare "C:" counts as relative: it names a drive's current folder).
+// The length of the path's root as a folder's base, the separator after a share included:
+// "C:\", "\\server\share\" or a leading separator; 0 for a relative path. A bare "C:" counts as
+// relative here: it names a drive's current folder, which is no base to keep a folder against.
 size_t rootLength(std::string_view path) {
-  if (path.size() >= 3 && path[1] == ':' && isSeparator(path[2])) return 3;
-  if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) {
-    size_t at = 2;
-    for (int part = 0; part < 2 && at < path.size(); ++part) {
-      while (at < path.size() && !isSeparator(path[at])) ++at;
-      if (at < path.size()) ++at;
-    }
-    return at;
-  }
-  return !path.empty() && isSeparator(path[0]) ? 1 : 0;
+  size_t root = sys::windowsRootLength(path);
+  if (root == 2 && path[1] == ':') return 0;
+  const bool share = root > 1 && isSeparator(path[0]);
+  if (share && root < path.size() && isSeparator(path[root])) ++root;
+  return root;
 }
 
 // The path's root with this system's separators, so that "E:/" and "E:\\" are one root.

@@ -132,6 +132,12 @@ unsigned long makeFolder(const std::string& path);
 std::string windowsParentFolder(std::string_view path);
 bool windowsRoot(std::string_view path);
 
+// The length of the root that path starts with, by Windows' rules ('\' and '/' both separate):
+// "C:\" 3, "C:" 2 (a bare drive names its current folder), "\" 1, "\\server\share" up to the
+// share's end (without the separator after it, separators doubled anywhere in it skipped); 0 for
+// a relative path. The one reading of a Windows path's root, for every caller.
+size_t windowsRootLength(std::string_view path);
+
 // What makeFolders asks of the file system: the real one's pieces above, or a test's, to play a
 // drive or a share that is not there.
 struct FolderSystem {

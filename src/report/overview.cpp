@@ -34,7 +34,7 @@ using PcRow = SitePc;
 using UnreadFile = UnplacedFile;
 
 // Added to the report's style sheet: the glance boxes, the action list, the table of PCs (small
-// enough for thirteen columns on A4, its header repeated on every printed page) and the colours
+// enough for all its columns on A4, its header repeated on every printed page) and the colours
 // of the charts, printed as shown.
 constexpr std::string_view kOverviewStyle =
     "\n@page{size:A4;margin:12mm}"
