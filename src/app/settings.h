@@ -86,7 +86,7 @@ std::array<std::string*, kCfgTexts> cfgTexts(Cfg& cfg);
 // else without regard to letter case, other keys ignored. Malformed text gives empty settings.
 Cfg decodeCfg(std::string_view json);
 
-// The text save() writes: the four keys in their fixed order, followed by the six letterhead
+// The text save() writes: the form's keys in their fixed order, followed by the letterhead's
 // keys only when one of them is not empty (so a file without a letterhead stays as it was), one
 // blank of indentation, '<',
 // '>' and '&' escaped as \u003c, \u003e and \u0026, no line break after the closing brace.

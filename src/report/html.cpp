@@ -1,3 +1,5 @@
+#include "report/html.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -13,7 +15,6 @@
 #include "base/maker.h"
 #include "base/text.h"
 #include "report/page.h"
-#include "report/report.h"
 
 namespace kestrane {
 namespace {

@@ -1,3 +1,5 @@
+#include "report/json_read.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -18,7 +20,7 @@
 #include "base/calendar.h"
 #include "base/sys.h"
 #include "base/text.h"
-#include "report/report.h"
+#include "report/json.h"
 
 namespace kestrane {
 

@@ -27,7 +27,7 @@ const DateTime kNow = dmtf("20240523101530");
 
 Audit built(std::string_view output) {
   Audit audit;
-  buildAuditAt(ParseOutput(output), audit, kNow);
+  BuildAudit(ParseOutput(output), audit, kNow);
   return audit;
 }
 
@@ -144,7 +144,7 @@ std::string show(const Audit& a) {
 
 TEST(BuildAudit, RecordedLaptop) {
   Audit audit;
-  buildAuditAt(ParseOutput(test::readData("collector-output.txt")), audit, kNow);
+  BuildAudit(ParseOutput(test::readData("collector-output.txt")), audit, kNow);
   EXPECT_EQ(show(audit), test::readData("collector-output.audit.txt"));
 }
 
@@ -152,8 +152,8 @@ TEST(BuildAudit, RecordedLaptop) {
 // recorded machine (tests/data/machines/office-desktop.json); built at the machine's own clock.
 TEST(BuildAudit, RecordedOfficeDesktop) {
   Audit audit;
-  buildAuditAt(ParseOutput(test::readData("collector-office-desktop.txt")), audit,
-               dmtf("20240619143027"));
+  BuildAudit(ParseOutput(test::readData("collector-office-desktop.txt")), audit,
+             dmtf("20240619143027"));
   EXPECT_EQ(show(audit), test::readData("collector-office-desktop.audit.txt"));
 }
 
@@ -186,7 +186,7 @@ TEST(BuildAudit, KeepsTheFormValues) {
   audit.Asset = "TYPED-1";
   audit.FullKey = true;
   audit.Date = kNow;
-  buildAuditAt(ParseOutput("@@enc\nSMBIOSAssetTag=FROM-FIRMWARE\n"), audit, kNow);
+  BuildAudit(ParseOutput("@@enc\nSMBIOSAssetTag=FROM-FIRMWARE\n"), audit, kNow);
   EXPECT_EQ(audit.Customer, "Acme");
   EXPECT_EQ(audit.Asset, "TYPED-1");
   EXPECT_EQ(audit.Date, kNow);
@@ -232,7 +232,7 @@ TEST(BuildAudit, SurvivesHostileRecords) {
   };
   for (const auto& c : cases) {
     Audit audit;
-    buildAuditAt(ParseOutput(c), audit, kNow);
+    BuildAudit(ParseOutput(c), audit, kNow);
     EXPECT_EQ(audit.WinLicStatus, "Unknown") << c.substr(0, 60);
   }
 }

@@ -49,7 +49,7 @@ def s(gui, check):
 
 
 def test_form(s):
-    """The form as it opens: its 24 controls at 96 DPI, access keys, About, a cancelled "Change...".
+    """The form as it opens: its controls at 96 DPI, access keys, About, a cancelled "Change...".
 
     Prefilled from the settings, the user box from USERNAME, the product-key box clear; an access
     key on every label and button and no two the same; a cancelled "Change..." leaves the folder

@@ -23,8 +23,10 @@
 #include "audit/values.h"
 #include "collect/parser.h"
 #include "fuzz/utf8_check.h"
+#include "report/csv.h"
+#include "report/html.h"
+#include "report/json.h"
 #include "report/page_tags.h"
-#include "report/report.h"
 
 namespace kestrane {
 namespace {
@@ -164,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   audit.Auditor = prop(form, "Auditor");
   audit.FullKey = prop(form, "FullKey") == "1";
   audit.Date = now;
-  buildAuditAt(raw, audit, now);
+  BuildAudit(raw, audit, now);
 
   const std::string page = HTML(audit);
   if (!fuzz::validUtf8(page)) fail("page not UTF-8", page.substr(0, 200));

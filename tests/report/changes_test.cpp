@@ -10,7 +10,8 @@
 #include "audit/audit.h"
 #include "audit/thresholds.h"
 #include "audit/values.h"
-#include "report/report.h"
+#include "report/html.h"
+#include "report/json.h"
 
 namespace kestrane {
 namespace {

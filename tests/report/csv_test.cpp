@@ -1,3 +1,5 @@
+#include "report/csv.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,7 +17,6 @@
 #include "base/zone.h"
 #include "collect/parser.h"
 #include "collect/standin.h"
-#include "report/report.h"
 #include "report/summary_rows.h"
 #include "test_support.h"
 
@@ -65,7 +66,7 @@ Audit laptop() {
   audit.User = "M. Brandt";
   audit.Auditor = "J. Okafor";
   audit.Date = local(2025, 3, 7, 9, 15);
-  buildAuditAt(ParseOutput(test::readData("collector-output.txt")), audit, audit.Date);
+  BuildAudit(ParseOutput(test::readData("collector-output.txt")), audit, audit.Date);
   return audit;
 }
 

@@ -1,3 +1,5 @@
+#include "report/html.h"
+
 #include <gtest/gtest.h>
 
 #include <span>
@@ -12,10 +14,10 @@
 #include "base/maker.h"
 #include "base/text.h"
 #include "collect/parser.h"
+#include "report/csv.h"
 #include "report/golden_audit.h"
 #include "report/hostile_audit.h"
 #include "report/page_tags.h"
-#include "report/report.h"
 #include "report/test_logo.h"
 #include "test_support.h"
 

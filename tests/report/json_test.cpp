@@ -1,3 +1,5 @@
+#include "report/json.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 #include "audit/fields.h"
 #include "report/golden_audit.h"
 #include "report/hostile_audit.h"
-#include "report/report.h"
 #include "test_support.h"
 
 namespace kestrane {

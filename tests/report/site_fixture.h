@@ -12,7 +12,9 @@
 #include "base/error.h"
 #include "base/sys.h"
 #include "base/text.h"
-#include "report/report.h"
+#include "report/html.h"
+#include "report/json.h"
+#include "report/overview.h"
 
 namespace kestrane::test {
 

@@ -22,7 +22,8 @@
 #include "collect/parser.h"
 #include "collect/standin.h"
 #include "report/overview.h"
-#include "report/report.h"
+#include "report/json.h"
+#include "run/overviews.h"
 #include "report/site_fixture.h"
 #include "test_support.h"
 
@@ -62,7 +63,7 @@ std::vector<Source> sources() {
                      a.Customer = "Agreement";
                      a.Computer = "PC";
                      a.Date = dmtf(day);
-                     buildAuditAt(ParseOutput(output), a, a.Date);
+                     BuildAudit(ParseOutput(output), a, a.Date);
                      if (a.Computer.empty()) a.Computer = "PC";
                      a.Customer = "Agreement";
                      return a;
