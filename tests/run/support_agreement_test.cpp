@@ -21,10 +21,10 @@
 #include "base/text.h"
 #include "collect/parser.h"
 #include "collect/standin.h"
-#include "report/overview.h"
 #include "report/json.h"
-#include "run/overviews.h"
+#include "report/overview.h"
 #include "report/site_fixture.h"
+#include "run/overviews.h"
 #include "test_support.h"
 
 namespace kestrane {
