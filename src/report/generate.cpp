@@ -125,8 +125,9 @@ Error Generate(Audit& audit, const std::string& folder, const Progress& progress
   const char* doing = "building the audit";
   std::string path;
   try {
-    // The same instant is the audit's date and the "now" of its uptime and update age.
-    const DateTime now = nowTime();
+    // The same instant is the audit's date and the "now" of its uptime and update age; to the
+    // second, as the data file keeps it.
+    const DateTime now = DateTime::fromUnix(nowTime().unixSeconds());
     audit.Date = now;
     buildAuditAt(raw, audit, now);
     // Everything the files need is in the audit now; the records go before the page is built,

@@ -9,6 +9,7 @@
 
 #include "audit/audit.h"
 #include "audit/fields.h"
+#include "audit/values.h"
 #include "base/calendar.h"
 #include "base/text.h"
 #include "base/zone.h"
@@ -223,7 +224,7 @@ std::optional<std::string> isoTime(DateTime time) {
 
 // A byte count as a whole number; null when the collector gave none that makes sense.
 std::optional<int64_t> bytes(double value) {
-  if (!(value >= 0) || value >= 9.0e18) return std::nullopt;
+  if (!(value >= 0) || value >= kByteCountLimit) return std::nullopt;
   return static_cast<int64_t>(std::llround(value));
 }
 
@@ -256,7 +257,6 @@ class Writer {
 
   template <class... Value>
   void operator()(const char* key, const Value&... value) const {
-    if (key == kPageOnly) return;
     out_.key(key);
     write(value...);
   }

@@ -15,6 +15,7 @@
 
 #include "audit/audit.h"
 #include "audit/fields.h"
+#include "audit/lifecycle.h"
 #include "base/calendar.h"
 #include "base/sys.h"
 #include "base/text.h"
@@ -161,7 +162,6 @@ class Reader {
 
   template <class Member, class... Rest>
   void operator()(const char* key, Member&& member, Rest&&... rest) const {
-    if (key == kPageOnly) return;
     // A value the file derives from members (a share, a span) has nothing to be read into.
     if constexpr (std::is_lvalue_reference_v<Member> &&
                   !std::is_const_v<std::remove_reference_t<Member>>) {
@@ -490,6 +490,10 @@ Error parseAudit(std::string_view text, Audit& audit) {
     if (const Node* known = document.find("antivirusKnown"); known && known->isBool()) {
       read.AVUnknown = !known->flag();
     }
+    // The file keeps the last day of updates alone; the rest of the entry follows from the
+    // Windows it names.
+    read.WinServicing =
+        servicingEndOn(read.WinMajor, read.WinRelease, read.Edition, read.WinServicing.lastDay);
     audit = std::move(read);
     return {};
   } catch (const std::bad_alloc&) {

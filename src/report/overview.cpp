@@ -466,15 +466,6 @@ std::string supportText(const Audit& a, Support s) {
   return "-";
 }
 
-// The disks as the report's summary lists them, sized from the bytes a data file keeps.
-std::string storageText(const Audit& a) {
-  std::vector<std::string> parts;
-  for (const Disk& d : a.Disks) {
-    if (d.Type != "USB / Removable") parts.push_back(diskSize(d.Bytes) + " " + d.Type);
-  }
-  return join(parts, " + ");
-}
-
 std::string readinessText(const Audit& a) {
   switch (a.W11Ready) {
     case Readiness::kReady:
@@ -522,7 +513,7 @@ void pcTable(Page& page, const Site& site, const std::string& folder, const Civi
     } else {
       page.cell(ready);
     }
-    page.cell(sizeText(a.RAMTotal)).cell(storageText(a));
+    page.cell(sizeText(a.RAMTotal)).cell(a.diskText());
     const Volume* c = systemDrive(a);
     const std::string free =
         c ? sizeText(c->Free) + " (" + wholePercent(freePercent(*c)) + ")" : std::string("-");
