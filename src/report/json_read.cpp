@@ -166,10 +166,19 @@ class Reader {
     if constexpr (std::is_lvalue_reference_v<Member> &&
                   !std::is_const_v<std::remove_reference_t<Member>>) {
       if (const Node* found = object_.find(key)) read(*found, member, rest...);
+      asStored(key, member, rest...);
     }
   }
 
  private:
+  // The date as the registry held it, where the writer kept it beside the day form.
+  void asStored(const char* key, std::string& text, Form f) const {
+    if (f != Form::kDayMonthYear) return;
+    const Node* stored = object_.find(std::string(key) + kAsStored);
+    if (stored && stored->isString()) text = stored->text();
+  }
+  void asStored(const char*, auto&&...) const {}
+
   static void read(const Node& j, std::string& text) {
     if (j.isString()) text = j.text();
   }

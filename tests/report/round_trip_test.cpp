@@ -69,6 +69,9 @@ TEST(RoundTrip, ValuesInTheFormTheFileKeeps) {
        "@@hotfix\nHotFixID=KB1\nInstalledOn=0x19DB1DED53E8001\n"},
       {"negative thread and speed counts",
        "@@cpu\nNumberOfCores=4\nNumberOfLogicalProcessors=-8\n@@ram\nSpeed=-5\n"},
+      {"installation dates the day form would not give back",
+       "@@sw\nDisplayName=A\nInstallDate=2024-05-14\n@@sw\nDisplayName=B\nInstallDate=31-02-2024\n"
+       "@@sw\nDisplayName=C\nInstallDate=20240514\n@@sw\nDisplayName=D\nInstallDate=14-05-2024\n"},
       {"bytes that are not UTF-8", "@@cs\nName=PC\xC3\nModel=\xE2\x80 \xFF\n"},
       {"a long-term Windows 10",
        "@@os\nVersion=10.0.17763\nBuildNumber=17763\n"
