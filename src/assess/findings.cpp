@@ -176,9 +176,9 @@ void antivirusState(Audit& a) {
 void updates(Audit& a) {
   if (staleUpdates(a)) {
     a.Warn.push_back("Last Windows update was installed " + std::to_string(a.LastUpdateDays) +
-                     " days ago (" + a.LastUpdate + ") - run Windows Update.");
+                     " days ago (" + a.lastUpdateText() + ") - run Windows Update.");
   } else if (a.LastUpdateDays >= 0) {
-    a.Good.push_back("Windows updates installed recently (" + a.LastUpdate + ").");
+    a.Good.push_back("Windows updates installed recently (" + a.lastUpdateText() + ").");
   }
 }
 

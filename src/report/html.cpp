@@ -289,20 +289,20 @@ void windowsTable(Page& page, const Audit& a) {
       .labelRow("Product ID", a.ProductID)
       .labelRow("Installed product key", a.InstalledKey)
       .labelRow("BIOS / OEM product key", a.OEMKey)
-      .labelRow("Installed on", a.InstallDate)
+      .labelRow("Installed on", a.installDateText())
       .labelRow("Registered to", a.RegisteredTo)
-      .labelRow("Last boot", a.LastBoot)
-      .labelRow("Uptime", a.Uptime);
+      .labelRow("Last boot", a.lastBootText())
+      .labelRow("Uptime", a.uptimeText());
   if (a.LastUpdateDays >= 0) {
     // Never empty, so no "-" to consider.
     page.openLabelRow("Last update")
-        .text(a.LastUpdate)
+        .text(a.lastUpdateText())
         .text(" (")
         .number(a.LastUpdateDays)
         .text(" days ago)")
         .raw("</td></tr>");
   } else {
-    page.labelRow("Last update", a.LastUpdate);
+    page.labelRow("Last update", a.lastUpdateText());
   }
   page.raw("</table>");
   readinessTable(page, a);
@@ -340,7 +340,7 @@ void officeTables(Page& page, const Audit& a) {
 void processorAndMemory(Page& page, const Audit& a) {
   page.raw("<h2>PROCESSOR &amp; MEMORY</h2><table class=\"kv\">")
       .labelRow("Processor", a.CPU)
-      .labelRow("Cores", a.Cores)
+      .labelRow("Cores", a.coresText())
       .labelRow("Total RAM", sizeText(a.RAMTotal));
   if (a.RAMSlots > 0) {
     page.openLabelRow("RAM slots")
@@ -350,7 +350,7 @@ void processorAndMemory(Page& page, const Audit& a) {
         .text(" used")
         .raw("</td></tr>");
   }
-  page.labelRow("Max supported RAM", a.RAMMax).raw("</table>");
+  page.labelRow("Max supported RAM", a.ramMaxText()).raw("</table>");
   if (a.RAM.empty()) return;
   page.raw(
       "<table><thead><tr><th>Slot</th><th>Size</th><th>Type</th><th>Speed</th><th>Maker</th>"
@@ -358,7 +358,7 @@ void processorAndMemory(Page& page, const Audit& a) {
   for (const auto& r : a.RAM) {
     page.raw("<tr>")
         .cell(r.Slot)
-        .cell(r.Size)
+        .cell(sizeText(r.Bytes))
         .cell(r.Type)
         .cell(r.Speed)
         .cell(r.Maker)
@@ -378,7 +378,7 @@ void storage(Page& page, const Audit& a) {
         .raw("<td><b>")
         .text(d.Type)
         .raw("</b></td>")
-        .cell(d.Size)
+        .cell(diskSize(d.Bytes))
         .cell(d.Iface)
         .statusCell(!d.Bad, d.Health)
         .cell(d.Serial)

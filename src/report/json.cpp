@@ -11,6 +11,7 @@
 
 #include "audit/audit.h"
 #include "audit/fields.h"
+#include "audit/values.h"
 #include "base/calendar.h"
 #include "base/json_out.h"
 #include "base/text.h"
@@ -37,7 +38,7 @@ std::optional<std::string> isoTime(DateTime time) {
 
 // A byte count as a whole number; null when the collector gave none that makes sense.
 std::optional<int64_t> bytes(double value) {
-  if (!(value >= 0) || value >= 9.0e18) return std::nullopt;
+  if (!(value >= 0) || value >= kByteCountLimit) return std::nullopt;
   return static_cast<int64_t>(std::llround(value));
 }
 
@@ -62,6 +63,26 @@ std::optional<std::string> installedDate(const std::string& text) {
   return text;
 }
 
+// Whether a reader gives the day form of an installation date back: it turns every real day
+// "YYYY-MM-DD" into "DD-MM-YYYY", so a text the registry held as "2024-05-14" itself, or a
+// "31-02-2024" that is no day, would come back otherwise.
+bool readsBackAs(const std::string& text) {
+  const std::optional<std::string> written = installedDate(text);
+  if (!written) return true;
+  const std::string& w = *written;
+  const auto number = [&](size_t from, size_t count) {
+    int n = 0;
+    for (char c : std::string_view(w).substr(from, count)) n = n * 10 + (c - '0');
+    return n;
+  };
+  const std::string_view v = w;
+  const bool realDay = v.size() == 10 && allDigits(v.substr(0, 4)) && v[4] == '-' &&
+                       allDigits(v.substr(5, 2)) && v[7] == '-' && allDigits(v.substr(8, 2)) &&
+                       isValidCivil(CivilTime{number(0, 4), number(5, 2), number(8, 2)});
+  if (!realDay) return w == text;
+  return w.substr(8, 2) + "-" + w.substr(5, 2) + "-" + w.substr(0, 4) == text;
+}
+
 // Writes each field that visitFields names as a member of the object open in out, in the
 // table's order.
 class Writer {
@@ -70,12 +91,20 @@ class Writer {
 
   template <class... Value>
   void operator()(const char* key, const Value&... value) const {
-    if (key == kPageOnly) return;
     out_.key(key);
     write(value...);
+    asStored(key, value...);
   }
 
  private:
+  // An installation date that the day form would not give back follows as it was stored, under
+  // the key with "AsStored" after it.
+  void asStored(const char* key, const std::string& text, Form f) const {
+    if (f != Form::kDayMonthYear || readsBackAs(text)) return;
+    out_.field(std::string(key) + kAsStored, text);
+  }
+  void asStored(const char*, const auto&...) const {}
+
   void write(const std::string& text) const { out_.value(text); }
   void write(const std::string& text, Form f) const {
     if (f == Form::kDayMonthYear) {

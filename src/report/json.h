@@ -13,6 +13,9 @@ std::string jsonText(const Audit& audit);
 // What the data file says it is: its "format", and the "version" this program writes and the
 // newest it reads back.
 inline constexpr char kDataFormat[] = "kestrane-audit";
+// After a key of an installation date: the member that keeps the date as the registry held it,
+// written only where the day form would not give it back.
+inline constexpr char kAsStored[] = "AsStored";
 inline constexpr int kDataVersion = 1;
 
 }  // namespace kestrane

@@ -302,15 +302,6 @@ std::string supportText(const SupportVerdict& v) {
   return "-";
 }
 
-// The disks as the report's summary lists them, sized from the bytes a data file keeps.
-std::string storageText(const Audit& a) {
-  std::vector<std::string> parts;
-  for (const Disk& d : a.Disks) {
-    if (d.Type != "USB / Removable") parts.push_back(diskSize(d.Bytes) + " " + d.Type);
-  }
-  return join(parts, " + ");
-}
-
 std::string readinessText(const Audit& a) {
   switch (a.W11Ready) {
     case Readiness::kReady:
@@ -374,7 +365,7 @@ constexpr PcColumn kPcColumns[] = {
        }
      }},
     {"RAM", [](Page& page, const PcLine& l) { page.cell(sizeText(l.audit.RAMTotal)); }},
-    {"Storage", [](Page& page, const PcLine& l) { page.cell(storageText(l.audit)); }},
+    {"Storage", [](Page& page, const PcLine& l) { page.cell(l.audit.diskText()); }},
     {"C: free",
      [](Page& page, const PcLine& l) {
        const Volume* c = systemDrive(l.audit);

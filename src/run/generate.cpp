@@ -85,8 +85,9 @@ Error collectAndSave(Audit& audit, const std::string& folder, const Progress& pr
   // the error's own small one can still be made.
   const char* doing = "building the audit";
   try {
-    // The same instant is the audit's date and the "now" of its uptime and update age.
-    const DateTime now = nowTime();
+    // The same instant is the audit's date and the "now" of its uptime and update age; to the
+    // second, as the data file keeps it.
+    const DateTime now = DateTime::fromUnix(nowTime().unixSeconds());
     audit.Date = now;
     BuildAudit(raw, audit, now);
     // Everything the files need is in the audit now; the records go before the page is built,

@@ -11,6 +11,7 @@
 #include "audit/audit.h"
 #include "audit/lifecycle.h"
 #include "audit/thresholds.h"
+#include "audit/values.h"
 #include "base/zone.h"
 
 namespace kestrane {
@@ -89,7 +90,7 @@ TEST(Findings, WholeMachines) {
          a.Disks = {disk("Samsung SSD 980 PRO 1TB", "SSD (NVMe)", true)};
          a.Volumes = {volume("C:", 930 * kGiB, 612 * kGiB), volume("D:", 100 * kGiB, 50 * kGiB)};
          a.LastUpdateDays = 12;
-         a.LastUpdate = "03-03-2024";
+         a.LastUpdateTime = dmtf("20240303");
          a.OfficeLics = {
              {"Office 19, Office19ProPlus2019R_Retail", "Activated", "Retail", "XXXXX"}};
        },
@@ -108,7 +109,7 @@ TEST(Findings, WholeMachines) {
          a.AVOn = {};
          a.AVBad = {"Defender"};
          a.LastUpdateDays = 400;
-         a.LastUpdate = "01-01-2023";
+         a.LastUpdateTime = dmtf("20230101");
          a.OfficeInstalls = {};
          a.OfficeLics = {{"Office 16, Office16StandardVL_KMS_Client", "Licensed", "Volume", ""}};
          a.BatteryHealth = 30;
@@ -485,21 +486,21 @@ TEST(Findings, SecurityUpdatesOfficeBattery) {
       {"update 45 days ago",
        [](Audit& a) {
          a.LastUpdateDays = 45;
-         a.LastUpdate = "20-01-2024";
+         a.LastUpdateTime = dmtf("20240120");
        },
        {},
        {kActivated, kDefenderOn, "Windows updates installed recently (20-01-2024)."}},
       {"update 46 days ago",
        [](Audit& a) {
          a.LastUpdateDays = 46;
-         a.LastUpdate = "19-01-2024";
+         a.LastUpdateTime = dmtf("20240119");
        },
        {"Last Windows update was installed 46 days ago (19-01-2024) - run Windows Update."},
        {kActivated, kDefenderOn}},
       {"update today",
        [](Audit& a) {
          a.LastUpdateDays = 0;
-         a.LastUpdate = "05-03-2024";
+         a.LastUpdateTime = dmtf("20240305");
        },
        {},
        {kActivated, kDefenderOn, "Windows updates installed recently (05-03-2024)."}},

@@ -64,7 +64,7 @@ TEST(Actions, EachHoldsForItsFaultAlone) {
     a.WinLicStatus = "Activated";
     a.AVs = a.AVOn = {"Defender"};
     a.Volumes = {{"C:", "", "NTFS", 100, 50}};
-    a.Disks = {{"Disk 0", "SSD", "", "", "Healthy", "", false, true, 1e11}};
+    a.Disks = {{"Disk 0", "SSD", "", "Healthy", "", false, true, 1e11}};
     a.LastUpdateDays = kStaleUpdateDays;
     a.BatteryHealth = kWornBatteryPercent + 1;
     return a;

@@ -46,7 +46,7 @@ Volume volume(const std::string& drive, double size, double free) {
 Disk disk(const std::string& type, bool ssd) {
   Disk d;
   d.Type = type;
-  d.Size = "1 TB";
+  d.Bytes = 1e12;
   d.SSD = ssd;
   return d;
 }

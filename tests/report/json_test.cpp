@@ -52,7 +52,7 @@ struct TextPlaces {
   std::vector<std::string>& places;
   std::string place(const char* key) const { return at + "/" + key; }
   void operator()(const char* key, const std::string&, auto&&...) const {
-    if (key != kPageOnly) places.push_back(place(key));
+    places.push_back(place(key));
   }
   void operator()(const char* key, const std::vector<std::string>& texts) const {
     for (size_t i = 0; i < texts.size(); ++i)

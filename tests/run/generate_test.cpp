@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audit/changes.h"
@@ -583,6 +585,11 @@ TEST_F(GenerateTest, ASecondAuditComparesWithTheFirstAndABrokenOneIsOnlyNoted) {
   first.Customer = "Acme Traders";
   const std::string firstPage = generate(first, reports_);
   EXPECT_FALSE(first.Previous);
+  // Audits are dated to the second, and only an earlier one is compared with: the second audit
+  // starts in a later second, as any real one does.
+  while (nowTime().unixSeconds() <= first.Date.unixSeconds()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   Audit second;
   AuditRun run = Generate(second, reports_, nullptr);
   ASSERT_FALSE(run.error);
