@@ -46,9 +46,10 @@ build_preset() {
   if [ ! -f "build/$preset/build.ninja" ]; then
     cmake --preset "$preset" >/dev/null
   fi
-  # Only warnings and errors reach the log; pipefail keeps the build's own status.
+  # Only warnings and errors reach the log (not CMake's words when a changed CMakeLists.txt
+  # makes it configure again); pipefail keeps the build's own status.
   cmake --build --preset "$preset" ${1:+--target} "$@" |
-    { grep -v -e '^\[[0-9]*/[0-9]*\] ' -e '^ninja: no work' || true; }
+    { grep -v -e '^\[[0-9]*/[0-9]*\] ' -e '^ninja: no work' -e '^-- ' || true; }
 }
 
 # Wine. A host that runs 32-bit code runs the program as it ships: the i686 build under Wine's
