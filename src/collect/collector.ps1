@@ -151,6 +151,7 @@ $settings = @(
     @('rdp', 'fDenyTSConnections', 'HKLM:\SYSTEM\CurrentControlSet\Control\Terminal Server', 'fDenyTSConnections', 'value'),
     @('rdp', 'PolicyDenyTSConnections', 'HKLM:\SOFTWARE\Policies\Microsoft\Windows NT\Terminal Services', 'fDenyTSConnections', 'value'),
     @('rdp', 'UserAuthentication', 'HKLM:\SYSTEM\CurrentControlSet\Control\Terminal Server\WinStations\RDP-Tcp', 'UserAuthentication', 'value'),
+    @('rdp', 'PolicyUserAuthentication', 'HKLM:\SOFTWARE\Policies\Microsoft\Windows NT\Terminal Services', 'UserAuthentication', 'value'),
     @('autologon', 'AutoAdminLogon', 'HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Winlogon', 'AutoAdminLogon', 'value'),
     @('autologon', 'DefaultPassword', 'HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Winlogon', 'DefaultPassword', 'name'),
     @('firewall', 'Domain', 'HKLM:\SYSTEM\CurrentControlSet\Services\SharedAccess\Parameters\FirewallPolicy\DomainProfile', 'EnableFirewall', 'value'),
