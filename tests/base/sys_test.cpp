@@ -281,12 +281,16 @@ TEST(SysReadFile, RefusesDevicesAndPipes) {
   struct Case {
     const char* name;
     std::string path;
+    // Whether the device opens wherever the suite runs; a serial port may be missing, or the
+    // system may refuse it, so its row asks only for a failure.
+    bool opens = true;
   };
   std::vector<Case> cases = {
 #ifdef _WIN32
       {"the null device", "NUL"},
       {"the null device's name as a data file's", scratch / "nul.json"},
-      {"the console's input", "CONIN$"},
+      {"a serial port", "COM1", false},
+      {"a serial port's name as a data file's", scratch / "com1.json", false},
 #else
       {"the null device", "/dev/null"},
       {"a folder", scratch.path()},
@@ -295,8 +299,12 @@ TEST(SysReadFile, RefusesDevicesAndPipes) {
   for (const Case& c : cases) {
     std::string data = "earlier";
     const Error err = readWithin(c.path, data, [] {});
-    EXPECT_EQ(err.text(), sys::notRegularFile(c.path).text()) << "case: " << c.name;
-    EXPECT_EQ(data, "") << "case: " << c.name;
+    if (c.opens) {
+      EXPECT_EQ(err.text(), sys::notRegularFile(c.path).text()) << "case: " << c.name;
+    } else {
+      EXPECT_TRUE(err) << "case: " << c.name;
+    }
+    EXPECT_EQ(data, "") << "case: " << c.name << ": " << err.text();
   }
 
   // A pipe whose other end is there and writes nothing.
