@@ -43,9 +43,9 @@ void unattended() {
 }
 
 // One audit into options.out. Nothing is shown, so the exit status is the answer: 0 for a report
-// with its summary row and site overview, 2 for a report whose row could not be added or whose
-// overview could not be written, 1 for no report; the reason for anything but 0 goes to the
-// error log.
+// with its summary row and site overview, 2 for a report whose row could not be added, whose
+// overview could not be written or that could not wear the letterhead /letterhead= asked for, 1
+// for no report; the reason for anything but 0 goes to the error log.
 int runAudit(const Options& options) {
   unattended();
   Audit audit = commandLineAudit(options, sys::getEnv("USERNAME"));
@@ -53,11 +53,13 @@ int runAudit(const Options& options) {
   // Where the temporary folder cannot be written (the collection fails for it), the line goes
   // beside the program or into the report folder, where the technician looks next.
   const std::vector<std::string> logPaths = errorLogPaths(options.out);
-  // A letterhead that cannot be used costs the report its look, not its facts: the audit runs
-  // and the exit status says nothing of it; the log does.
+  // A letterhead that cannot be used costs the report its look, not its facts: the audit runs,
+  // and the log says why. One asked for by name and not used is a report the script must not
+  // hand over unseen: the exit status says so too.
   std::string note;
   const Letterhead letterhead = commandLineLetterhead(options, sys::exeFolder(), note);
   if (!note.empty()) appendLogLine(logPaths, note);
+  const bool missed = letterheadMissed(options, note);
   // A failed or half-done run leaves its reason in the log, for the administrator who sees only
   // the exit status of a logon script. A fault must not end the run with a status nobody can
   // explain: the collector has removed its files on the way out, and the fault becomes the error.
@@ -82,7 +84,7 @@ int runAudit(const Options& options) {
                                 " was saved, but its site overview could not be written: " +
                                 run.overviewError.text());
   }
-  return run.summaryError || run.overviewError ? 2 : 0;
+  return run.summaryError || run.overviewError || missed ? 2 : 0;
 }
 
 // The site overview of every customer in the report folder, built anew from its data files;
@@ -90,7 +92,8 @@ int runAudit(const Options& options) {
 // save into (the window's settings are read, never written). The exit status: 0 when every
 // overview was written (also when the folder holds no data file); 2 when one or more were not,
 // or when a data file that could not be read is on none of them, so that nothing is left out
-// unseen; 1 when the folder could not be listed. Each reason goes to the error log.
+// unseen, or when the letterhead /letterhead= asked for could not be used; 1 when the folder
+// could not be listed. Each reason goes to the error log.
 int runOverviews(const Options& options) {
   unattended();
   std::string folder = options.out;
@@ -99,7 +102,8 @@ int runOverviews(const Options& options) {
     if (folder.empty()) folder = defaultFolder();
   }
   const std::vector<std::string> logPaths = errorLogPaths(folder);
-  // Under the same letterhead as the reports, which an unusable one does not stop.
+  // Under the same letterhead as the reports, which an unusable one does not stop; one asked for
+  // by name and not used ends with status 2, as an audit does.
   std::string note;
   const Letterhead letterhead = commandLineLetterhead(options, sys::exeFolder(), note);
   if (!note.empty()) appendLogLine(logPaths, note);
@@ -113,7 +117,7 @@ int runOverviews(const Options& options) {
       },
       logPaths);
   if (err) return 1;
-  int status = 0;
+  int status = letterheadMissed(options, note) ? 2 : 0;
   for (const OverviewResult& result : results) {
     if (!result.error) continue;
     const std::string whose = trimSpace(result.customer).empty() ? "audits without a customer"

@@ -93,4 +93,8 @@ Letterhead commandLineLetterhead(const Options& options, const std::string& exeF
   return letterhead;
 }
 
+bool letterheadMissed(const Options& options, const std::string& note) {
+  return !options.letterhead.empty() && !note.empty();
+}
+
 }  // namespace kestrane

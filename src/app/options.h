@@ -43,9 +43,15 @@ Audit commandLineAudit(const Options& options, const std::string& signedInUser);
 // The letterhead of a command-line audit: that of the settings of the program running from
 // exeFolder, or of the settings file options.letterhead names. What cannot be used is left out
 // and note says why (empty when all is used): a settings file that cannot be read ("Letterhead
-// not used: read <path>: <reason>", and no letterhead at all, rather than another company's),
+// not used: read <path>: <reason>", and no letterhead at all, rather than another company's; a
+// damaged file too, see readCfgFile),
 // or a logo (readLogo's error, the rest of the letterhead kept). Never stops the audit.
 Letterhead commandLineLetterhead(const Options& options, const std::string& exeFolder,
                                  std::string& note);
+
+// Whether the run must end with exit status 2 for its letterhead: the settings file that
+// options.letterhead names, or its logo, could not be used (note, from commandLineLetterhead, is
+// not empty). The saved letterhead's logo costs no status: nobody asked for it on this run.
+bool letterheadMissed(const Options& options, const std::string& note);
 
 }  // namespace kestrane

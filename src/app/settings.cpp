@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -75,7 +76,19 @@ class CfgReader : public nlohmann::json_sax<nlohmann::json> {
 
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
     isObject_ = false;
+    broken_ = true;
     return false;
+  }
+
+  // Why the text cannot be used as a whole, for a file that must be: "empty", "not valid JSON",
+  // "not a JSON object", or "\"<key>\" is not a text" for the first of its keys (as spelled there)
+  // whose value is none; empty when nothing is wrong.
+  std::string fault(std::string_view json) const {
+    if (trimSpace(json).empty()) return "empty";
+    if (broken_) return "not valid JSON";
+    if (!isObject_) return "not a JSON object";
+    if (!notText_.empty()) return "\"" + notText_ + "\" is not a text";
+    return {};
   }
 
  private:
@@ -97,6 +110,7 @@ class CfgReader : public nlohmann::json_sax<nlohmann::json> {
 
   // A later duplicate of a key wins over an earlier one, as a document reader would keep it.
   void take(std::optional<std::string> value) {
+    if (!value && notText_.empty() && known()) notText_ = key_;
     for (size_t i = 0; i < kKeys.size(); ++i) {
       if (key_ == kKeys[i]) {
         exact_[i] = {true, std::move(value)};
@@ -114,8 +128,17 @@ class CfgReader : public nlohmann::json_sax<nlohmann::json> {
     }
   }
 
+  // Whether the current key is one of the settings', in any letter case.
+  bool known() const {
+    if (key_.size() > 32) return false;
+    const std::string lower = toLower(key_);
+    return std::find(kKeys.begin(), kKeys.end(), lower) != kKeys.end();
+  }
+
   size_t depth_ = 0;
   bool isObject_ = false;
+  bool broken_ = false;
+  std::string notText_;  // the first known key whose value is no text
   std::string key_;
   std::array<Match, kCfgTexts> exact_;
   std::array<Match, kCfgTexts> folded_;
@@ -132,14 +155,28 @@ std::string cfgFile(std::string_view folderName) {
   return sys::joinPath(sys::joinPath(sys::getEnv("APPDATA"), folderName), "config.json");
 }
 
-Cfg decodeCfg(std::string_view json) {
+namespace {
+
+// decodeCfg, and in fault why the text cannot be used whole (CfgReader::fault).
+Cfg decodeWithFault(std::string_view json, std::string& fault) {
   // The reader takes a NUL byte for the end of the input and ignores whatever follows, yet JSON
   // allows none anywhere.
-  if (json.find('\0') != std::string_view::npos) return {};
+  if (json.find('\0') != std::string_view::npos) {
+    fault = "not valid JSON";
+    return {};
+  }
   CfgReader reader;
   // sax_parse reports every failure through parse_error rather than by throwing.
   nlohmann::json::sax_parse(json.begin(), json.end(), &reader);
+  fault = reader.fault(json);
   return reader.result();
+}
+
+}  // namespace
+
+Cfg decodeCfg(std::string_view json) {
+  std::string fault;
+  return decodeWithFault(json, fault);
 }
 
 namespace {
@@ -365,7 +402,10 @@ Error readCfgFile(const std::string& path, Cfg& cfg) {
   std::string text;
   if (Error err = sys::readFile(path, text, kMaxCfgBytes + 1)) return err;
   if (text.size() > kMaxCfgBytes) return Error("read " + path + ": larger than a settings file");
-  cfg = decodeCfg(text);
+  std::string fault;
+  Cfg read = decodeWithFault(text, fault);
+  if (!fault.empty()) return Error("read " + path + ": " + fault);
+  cfg = std::move(read);
   cfg.Logo = resolvedFolder(cfg.Logo, sys::parentFolder(path));
   return {};
 }

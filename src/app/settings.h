@@ -100,8 +100,11 @@ std::string settingsFileFor(const std::string& exeFolder);
 
 // Reads the one settings file at path into cfg, for a letterhead kept in another settings file.
 // A relative Logo is resolved against the file's folder. On failure (missing, unreadable, larger
-// than a settings file can be) cfg is left as it was and the error reads "read <path>: <reason>";
-// content that is not JSON gives empty settings, as every settings file does.
+// than a settings file can be, or damaged: empty, not valid JSON such as a file cut short, not a
+// JSON object, a setting's value that is not a text) cfg is left as it was and the error reads
+// "read <path>: <reason>", the reason for damage being "empty", "not valid JSON", "not a JSON
+// object" or "\"<key>\" is not a text". Unlike the saved settings, the file was asked for by
+// name: half of it is never used as if it were all.
 Error readCfgFile(const std::string& path, Cfg& cfg);
 
 // The letterhead of the settings, with the logo read from cfg.Logo and the accent dropped

@@ -202,6 +202,7 @@ struct Audit {
   std::string Maker;
   std::string Model;
   std::string Serial;
+  std::string UUID;  // the firmware's (SMBIOS) UUID as Windows gives it; pcIdentity judges it
   std::string Type;
   std::string Board;
   std::string BIOS;

@@ -199,6 +199,7 @@ void visitFields(A& a, V&& v) {
   v("manufacturer", a.Maker);
   v("model", a.Model);
   v("serial", a.Serial);
+  v("uuid", a.UUID);
   v("type", a.Type);
   v("motherboard", a.Board);
   v("bios", a.BIOS);

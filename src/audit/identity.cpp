@@ -66,6 +66,9 @@ void identitySection(const Raw& raw, Audit& audit) {
 
   if (audit.Asset.empty()) audit.Asset = clean(prop(enc, "SMBIOSAssetTag"));
 
+  // Kept as the firmware gives it, placeholders too: telling PCs apart is pcIdentity's to judge.
+  audit.UUID = trimmed(prop(first(raw, "csp"), "UUID"));
+
   audit.Board = trimmed(clean(prop(board, "Manufacturer")) + " " + clean(prop(board, "Product")));
 
   // The version is kept as reported: short versions such as "0" or "1.0" are real versions.

@@ -69,7 +69,12 @@ Flag negate(Flag f) {
 //   "Windows commands - CMD and PowerShell", "Verify RDP is enabled". UserAuthentication in
 //   ...\Terminal Server\WinStations\RDP-Tcp: 1 requires network-level authentication, 0 does
 //   not. Microsoft Learn, unattend reference, Microsoft-Windows-TerminalServices-RDP-
-//   WinStationExtensions, UserAuthentication.
+//   WinStationExtensions, UserAuthentication. The group policy "Require user authentication for
+//   remote connections by using Network Level Authentication" keeps UserAuthentication in
+//   SOFTWARE\Policies\Microsoft\Windows NT\Terminal Services (1 enabled, 0 disabled) and wins when
+//   configured: "If you do not configure this policy setting, the local setting on the target
+//   computer will be enforced." Microsoft's Administrative Templates, TerminalServer.admx,
+//   TS_USER_AUTHENTICATION_POLICY.
 // - Automatic sign-in: AutoAdminLogon "1" in SOFTWARE\Microsoft\Windows NT\CurrentVersion\Winlogon
 //   signs in with the password kept in plain text in DefaultPassword there, in a key that
 //   Authenticated Users can read. support.microsoft.com, "Turn on automatic logon in Windows"
@@ -99,7 +104,7 @@ void securitySection(const Raw& raw, Audit& audit) {
   if (const Obj* rdp = section(raw, "rdp")) {
     // The value denies connections: 1 is Remote Desktop off.
     s.RemoteDesktop = negate(byPolicy(*rdp, "PolicyDenyTSConnections", "fDenyTSConnections"));
-    s.NLA = onOff(prop(*rdp, "UserAuthentication"));
+    s.NLA = byPolicy(*rdp, "PolicyUserAuthentication", "UserAuthentication");
   }
   if (const Obj* logon = section(raw, "autologon")) {
     const bool on = trimSpace(prop(*logon, "AutoAdminLogon")) == "1";

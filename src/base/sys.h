@@ -39,7 +39,9 @@ Error writeFile(const std::string& path, std::string_view data);
 
 // Reads the whole file into data, replacing what it held, or only its first maxBytes bytes. On
 // failure (missing, no rights, a folder, ...) data is emptied and the error reads
-// "read <path>: <reason>".
+// "read <path>: <reason>". Only a regular file is read: a device (Windows takes "COM1", "NUL" and
+// "com1.json" in any folder for one), a pipe or a folder is refused before a byte is read, with
+// the reason notRegularFile gives, rather than waiting for ever on what never ends.
 Error readFile(const std::string& path, std::string& data, size_t maxBytes = SIZE_MAX);
 
 // Renames the file from over the file to, replacing it, in one step: readers see either the old
@@ -281,6 +283,13 @@ std::string errorText(unsigned long code);
 inline Error pathError(std::string_view operation, std::string_view path, unsigned long code) {
   std::string text(operation);
   text.append(" ").append(path).append(": ").append(errorText(code));
+  return Error(std::move(text));
+}
+
+// readFile's refusal of anything but a regular file: "read <path>: it is not a regular file".
+inline Error notRegularFile(std::string_view path) {
+  std::string text("read ");
+  text.append(path).append(": it is not a regular file");
   return Error(std::move(text));
 }
 

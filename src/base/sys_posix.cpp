@@ -120,12 +120,14 @@ unsigned long renameNew(const std::string& from, const std::string& to) {
 
 Error readFile(const std::string& path, std::string& data, size_t maxBytes) {
   data.clear();
-  UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK: opening a pipe for reading would otherwise wait for a writer, and a terminal for
+  // its line; a regular file reads the same either way.
+  UniqueFd file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!file) return pathError("read", path, errno);
   struct stat info;
-  if (fstat(file.get(), &info) == 0 && info.st_size > 0) {
-    data.reserve(std::min(static_cast<size_t>(info.st_size), maxBytes));
-  }
+  if (fstat(file.get(), &info) != 0) return pathError("read", path, errno);
+  if (!S_ISREG(info.st_mode)) return notRegularFile(path);
+  if (info.st_size > 0) data.reserve(std::min(static_cast<size_t>(info.st_size), maxBytes));
   return readUpTo(data, maxBytes, path,
                   [&](char* buffer, size_t size, off_t) { return read(file.get(), buffer, size); });
 }

@@ -142,15 +142,20 @@ unsigned long renameNew(const std::string& from, const std::string& to) {
 
 Error readFile(const std::string& path, std::string& data, size_t maxBytes) {
   data.clear();
-  // Sharing everything: another program may hold the file open, even to replace it.
-  WinHandle file(CreateFileW(widen(path).c_str(), GENERIC_READ,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             /*lpSecurityAttributes=*/nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                             /*hTemplateFile=*/nullptr));
+  // Sharing everything: another program may hold the file open, even to replace it. Should the
+  // path name a pipe, its server may learn who connected but not act as this user.
+  WinHandle file(CreateFileW(
+      widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      /*lpSecurityAttributes=*/nullptr, OPEN_EXISTING,
+      FILE_ATTRIBUTE_NORMAL | SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION,
+      /*hTemplateFile=*/nullptr));
   if (!file) {
     const DWORD code = GetLastError();
     return pathError("read", path, code);
   }
+  // A device (a serial port, the console, NUL) or a pipe opens like a file, and reading one can
+  // wait for ever; only a file on a disk is read.
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) return notRegularFile(path);
   LARGE_INTEGER size;
   if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0 &&
       static_cast<unsigned long long>(size.QuadPart) < data.max_size()) {

@@ -62,6 +62,10 @@ W 'cs' 'Win32_ComputerSystem' @('Name','Manufacturer','Model','SystemFamily','Do
 W 'bios' 'Win32_BIOS' @('Manufacturer','SMBIOSBIOSVersion','SerialNumber','ReleaseDate')
 W 'board' 'Win32_BaseBoard' @('Manufacturer','Product','SerialNumber')
 W 'enc' 'Win32_SystemEnclosure' @('ChassisTypes','SerialNumber','SMBIOSAssetTag')
+# The firmware's UUID (SMBIOS system information, type 1), all zeros where the firmware has none:
+# Microsoft Learn, Win32_ComputerSystemProduct class, UUID. It tells PCs apart whose serial
+# number the maker never filled in.
+W 'csp' 'Win32_ComputerSystemProduct' @('UUID')
 W 'os' 'Win32_OperatingSystem' @('Caption','Version','BuildNumber','OSArchitecture','InstallDate','LastBootUpTime','LocalDateTime','RegisteredUser','Organization','SerialNumber','CSDVersion')
 try {
     $k = Get-ItemProperty -LiteralPath 'HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion' -ErrorAction Stop
@@ -151,6 +155,7 @@ $settings = @(
     @('rdp', 'fDenyTSConnections', 'HKLM:\SYSTEM\CurrentControlSet\Control\Terminal Server', 'fDenyTSConnections', 'value'),
     @('rdp', 'PolicyDenyTSConnections', 'HKLM:\SOFTWARE\Policies\Microsoft\Windows NT\Terminal Services', 'fDenyTSConnections', 'value'),
     @('rdp', 'UserAuthentication', 'HKLM:\SYSTEM\CurrentControlSet\Control\Terminal Server\WinStations\RDP-Tcp', 'UserAuthentication', 'value'),
+    @('rdp', 'PolicyUserAuthentication', 'HKLM:\SOFTWARE\Policies\Microsoft\Windows NT\Terminal Services', 'UserAuthentication', 'value'),
     @('autologon', 'AutoAdminLogon', 'HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Winlogon', 'AutoAdminLogon', 'value'),
     @('autologon', 'DefaultPassword', 'HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion\Winlogon', 'DefaultPassword', 'name'),
     @('firewall', 'Domain', 'HKLM:\SYSTEM\CurrentControlSet\Services\SharedAccess\Parameters\FirewallPolicy\DomainProfile', 'EnableFirewall', 'value'),

@@ -96,15 +96,32 @@ bool later(const SiteFile& a, const SiteFile& b) {
 
 Site siteOf(const Folder& folder, const std::string& key) {
   Site site;
-  std::map<std::string, size_t> byIdentity;
+  // The rows of each identity, and the audits of each row: an audit joins the row of an audit of
+  // the same PC (isSamePC), which only audits of its identity can be.
+  std::map<std::string, std::vector<size_t>> byIdentity;
+  std::vector<std::vector<const Audit*>> audits;
   for (const ReadFile& f : folder.read) {
     if (f.key != key) continue;
     site.files.push_back(&f);
     const std::string identity = pcIdentity(f.audit);
     size_t at = site.pcs.size();
     // An audit of no known identity is the same as no other.
-    if (!identity.empty()) at = byIdentity.try_emplace(identity, site.pcs.size()).first->second;
-    if (at == site.pcs.size()) site.pcs.emplace_back();
+    if (!identity.empty()) {
+      std::vector<size_t>& rows = byIdentity[identity];
+      for (size_t row : rows) {
+        const auto same = [&](const Audit* a) { return isSamePC(*a, f.audit); };
+        if (std::any_of(audits[row].begin(), audits[row].end(), same)) {
+          at = row;
+          break;
+        }
+      }
+      if (at == site.pcs.size()) rows.push_back(at);
+    }
+    if (at == site.pcs.size()) {
+      site.pcs.emplace_back();
+      audits.emplace_back();
+    }
+    audits[at].push_back(&f.audit);
     SitePc& pc = site.pcs[at];
     ++pc.audits;
     if (!pc.latest || later(f, *pc.latest)) pc.latest = &f;

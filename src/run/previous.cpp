@@ -28,8 +28,10 @@ using nlohmann::json;
 constexpr size_t kHeaderBytes = size_t{16} * 1024;
 
 // The top-level members a header needs; the first of the facts after them ends the reading.
-constexpr std::string_view kHeaderKeys[] = {"format",       "version", "date",  "computer",
-                                            "manufacturer", "model",   "serial"};
+// The last, the firmware's UUID, is missing from the files of versions before it.
+constexpr std::string_view kHeaderKeys[] = {"format",       "version", "date",   "computer",
+                                            "manufacturer", "model",   "serial", "uuid"};
+constexpr std::string_view kLaterKey = "uuid";
 
 // Collects the header's members as they stream past, and stops the parser once it has them all
 // or the text breaks off: no document of the rest of the file is built.
@@ -37,7 +39,10 @@ class HeaderReader : public nlohmann::json_sax<json> {
  public:
   json header = json::object();
 
-  bool complete() const { return header.size() == std::size(kHeaderKeys); }
+  // Whether the header holds every member it needs; a file of an earlier version has no UUID.
+  bool complete() const {
+    return header.size() + (header.contains(kLaterKey) ? 0 : 1) == std::size(kHeaderKeys);
+  }
 
   bool null() override { return scalar(nullptr); }
   bool boolean(bool b) override { return scalar(b); }
@@ -55,6 +60,8 @@ class HeaderReader : public nlohmann::json_sax<json> {
       const bool wanted =
           std::find(std::begin(kHeaderKeys), std::end(kHeaderKeys), k) != std::end(kHeaderKeys);
       pending_ = wanted && !header.contains(k) ? k : std::string();
+      // The first fact after a header without the later member ends the reading.
+      if (!wanted && complete()) return false;
     }
     return true;
   }
@@ -67,7 +74,7 @@ class HeaderReader : public nlohmann::json_sax<json> {
   bool scalar(T&& value) {
     if (depth_ == 1 && !pending_.empty()) header[pending_] = std::forward<T>(value);
     pending_.clear();
-    return !complete();
+    return header.size() != std::size(kHeaderKeys);
   }
   bool open() {
     pending_.clear();
@@ -189,9 +196,9 @@ Error findPrevious(const std::string& folder, const Audit& audit, Audit& previou
     }
     if (!whole) {
       if (Error err = readAudit(path, header)) return err;
-      // The header said this PC; the whole file must say so too.
-      if (pcIdentity(header) != identity) continue;
     }
+    // The header said this PC; the whole file must say so too, its name or its disks included.
+    if (!isSamePC(header, audit)) continue;
     previous = std::move(header);
     file = named.file;
     return {};

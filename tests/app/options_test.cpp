@@ -232,6 +232,18 @@ TEST(CommandLineLetterhead, SavedOrNamedFile) {
   const std::string shared = scratch / "shared.json";
   ASSERT_FALSE((Cfg{"", "", "", "", "Shared Ltd", {}, "nowhere.png", "#fff"}).saveTo(shared));
   const std::string missing = scratch / "missing.json";
+  // Damaged files once gave the maker's details, no note and exit status 0.
+  const auto damaged = [&](const char* name, const char* text) {
+    const std::string path = scratch / name;
+    EXPECT_FALSE(sys::writeFile(path, text));
+    return path;
+  };
+  const std::string cut = damaged("cut.json", "{\"company\": \"Cut Lt");
+  const std::string empty = damaged("empty.json", "");
+  const std::string array = damaged("array.json", "[{\"company\": \"Array Ltd\"}]");
+  const std::string number = damaged("number.json", "{\"company\": 7, \"line1\": \"Main St\"}");
+  const std::string lines =
+      damaged("lines.json", "{\"company\": \"Typed Ltd\", \"LINE2\": [\"x\"]}");
 
   struct Case {
     const char* name;
@@ -245,6 +257,13 @@ TEST(CommandLineLetterhead, SavedOrNamedFile) {
        "Logo left out: read " + sys::joinPath(scratch.path(), "nowhere.png") + ": "},
       {"an unreadable file: none at all", missing, "", false,
        "Letterhead not used: read " + missing + ": "},
+      {"a file cut short", cut, "", false, "Letterhead not used: read " + cut + ": not valid JSON"},
+      {"an empty file", empty, "", false, "Letterhead not used: read " + empty + ": empty"},
+      {"an array", array, "", false, "Letterhead not used: read " + array + ": not a JSON object"},
+      {"a number for a text", number, "", false,
+       "Letterhead not used: read " + number + ": \"company\" is not a text"},
+      {"a list for a text, its key in other letter case", lines, "", false,
+       "Letterhead not used: read " + lines + ": \"LINE2\" is not a text"},
   };
   for (const Case& c : cases) {
     std::string note = "before";
@@ -253,7 +272,13 @@ TEST(CommandLineLetterhead, SavedOrNamedFile) {
     EXPECT_EQ(letterhead.logo, c.logo ? png : "") << c.name;
     EXPECT_TRUE(note.starts_with(c.note) && (c.note.empty() == note.empty()))
         << c.name << ": " << note;
+    // A letterhead asked for by name and not used, in whole or in part, ends the run with status
+    // 2; the saved one's logo does not.
+    EXPECT_EQ(letterheadMissed(Options{.letterhead = c.file}, note),
+              !c.file.empty() && !c.note.empty())
+        << c.name;
   }
+  EXPECT_FALSE(letterheadMissed(Options{}, "Logo left out: read x.png: gone"));
 }
 
 }  // namespace

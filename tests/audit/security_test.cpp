@@ -61,6 +61,20 @@ TEST(Security, SettingsAsRead) {
        "@@firewall\nDomain=0\nPrivate=1\nPublic=1\nPolicyDomain=1\nPolicyPrivate=0\nPolicyPublic="
        "\n",
        "? no no ? yes no yes ? ? ?"},
+      // Network-level authentication required by group policy while the local value says no was
+      // once reported as open without it.
+      {"the policy on network-level authentication wins over the local value",
+       "@@rdp\nfDenyTSConnections=0\nPolicyDenyTSConnections=\nUserAuthentication=0\n"
+       "PolicyUserAuthentication=1\n",
+       "? yes yes ? ? ? ? ? ? ?"},
+      {"a policy that turns network-level authentication off wins too",
+       "@@rdp\nfDenyTSConnections=0\nPolicyDenyTSConnections=\nUserAuthentication=1\n"
+       "PolicyUserAuthentication=0\n",
+       "? yes no ? ? ? ? ? ? ?"},
+      {"no policy: the local value",
+       "@@rdp\nfDenyTSConnections=0\nPolicyDenyTSConnections=\nUserAuthentication=1\n"
+       "PolicyUserAuthentication=\n",
+       "? yes yes ? ? ? ? ? ? ?"},
       {"values not set: unknown, but a missing password or guest account is an answer",
        "@@uac\nEnableLUA=\n@@rdp\nfDenyTSConnections=\nPolicyDenyTSConnections=\n"
        "UserAuthentication=\n@@autologon\nAutoAdminLogon=\nDefaultPassword=False\n"

@@ -3,11 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "collect/standin.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "base/sys_win.h"
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace kestrane {
 namespace {
@@ -247,6 +260,80 @@ TEST(SysExists, AnyEntry) {
       {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(sys::exists(c.path), c.want) << "path: " << c.path;
+}
+
+// readFile on path, given 10 s; should it still wait then, release is called to end the wait
+// and the test fails.
+Error readWithin(const std::string& path, std::string& data, const std::function<void()>& release) {
+  auto read = std::async(std::launch::async, [&] { return sys::readFile(path, data); });
+  if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "the read of " << path << " waits";
+    while (read.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) release();
+  }
+  return read.get();
+}
+
+// Only a regular file is read. A device or a pipe opens like one, and reading it waits for ever:
+// a "com1.json" in the report folder (Windows takes it for the serial port, whatever the folder)
+// or a letterhead's logo "COM1" once hung the program.
+TEST(SysReadFile, RefusesDevicesAndPipes) {
+  ScratchFolder scratch("kestrane-sys-test");
+  struct Case {
+    const char* name;
+    std::string path;
+    // Whether the device opens wherever the suite runs; a serial port may be missing, or the
+    // system may refuse it, so its row asks only for a failure.
+    bool opens = true;
+  };
+  std::vector<Case> cases = {
+#ifdef _WIN32
+      {"the null device", "NUL"},
+      {"the null device's name as a data file's", scratch / "nul.json"},
+      {"a serial port", "COM1", false},
+      {"a serial port's name as a data file's", scratch / "com1.json", false},
+#else
+      {"the null device", "/dev/null"},
+      {"a folder", scratch.path()},
+#endif
+  };
+  for (const Case& c : cases) {
+    std::string data = "earlier";
+    const Error err = readWithin(c.path, data, [] {});
+    if (c.opens) {
+      EXPECT_EQ(err.text(), sys::notRegularFile(c.path).text()) << "case: " << c.name;
+    } else {
+      EXPECT_TRUE(err) << "case: " << c.name;
+    }
+    EXPECT_EQ(data, "") << "case: " << c.name << ": " << err.text();
+  }
+
+  // A pipe whose other end is there and writes nothing.
+#ifdef _WIN32
+  const std::string pipe = "\\\\.\\pipe\\kestrane-sys-test-" + std::to_string(sys::processId());
+  HANDLE server = CreateNamedPipeW(sys::widen(pipe).c_str(), PIPE_ACCESS_OUTBOUND,
+                                   PIPE_TYPE_BYTE | PIPE_WAIT, /*nMaxInstances=*/1,
+                                   /*nOutBufferSize=*/0, /*nInBufferSize=*/0,
+                                   /*nDefaultTimeOut=*/0, /*lpSecurityAttributes=*/nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  // Closing the server's end ends a read that waits on it.
+  const auto release = [&] {
+    if (server != INVALID_HANDLE_VALUE) CloseHandle(server);
+    server = INVALID_HANDLE_VALUE;
+  };
+#else
+  const std::string pipe = scratch / "pipe.json";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  // A writer that comes and goes ends a read, or an open, that waits for one.
+  const auto release = [&] {
+    const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) close(writer);
+  };
+#endif
+  std::string data = "earlier";
+  const Error err = readWithin(pipe, data, release);
+  EXPECT_EQ(err.text(), sys::notRegularFile(pipe).text());
+  EXPECT_EQ(data, "");
+  release();
 }
 
 TEST(SysRemoveFile, RemovesAndIgnoresAMissingFile) {

@@ -16,7 +16,7 @@ BeforeDiscovery {
     # absent, no whoami to ask and no guest account.
     $script:UnsetRegistry = @(
         '@@uac', 'EnableLUA='
-        '@@rdp', 'fDenyTSConnections=', 'PolicyDenyTSConnections=', 'UserAuthentication='
+        '@@rdp', 'fDenyTSConnections=', 'PolicyDenyTSConnections=', 'UserAuthentication=', 'PolicyUserAuthentication='
         '@@autologon', 'AutoAdminLogon=', 'DefaultPassword=False'
         '@@firewall', 'Domain=', 'Private=', 'Public=', 'PolicyDomain=', 'PolicyPrivate=', 'PolicyPublic='
         '@@wuauserv', 'Start=')
@@ -343,7 +343,7 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
             Edit = { param($m) Set-SecuritySettings $m $true }
             Expected = @('@@tpm', 'Count=0', 'Name='
                 '@@uac', 'EnableLUA=0'
-                '@@rdp', 'fDenyTSConnections=0', 'PolicyDenyTSConnections=', 'UserAuthentication=0'
+                '@@rdp', 'fDenyTSConnections=0', 'PolicyDenyTSConnections=', 'UserAuthentication=0', 'PolicyUserAuthentication='
                 '@@autologon', 'AutoAdminLogon=1', 'DefaultPassword=True'
                 '@@firewall', 'Domain=0', 'Private=0', 'Public=0', 'PolicyDomain=', 'PolicyPrivate=', 'PolicyPublic='
                 '@@wuauserv', 'Start=4'
@@ -354,7 +354,7 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
             Edit = { param($m) Set-SecuritySettings $m $false }
             Expected = @('@@tpm', 'Count=0', 'Name='
                 '@@uac', 'EnableLUA=1'
-                '@@rdp', 'fDenyTSConnections=1', 'PolicyDenyTSConnections=', 'UserAuthentication=1'
+                '@@rdp', 'fDenyTSConnections=1', 'PolicyDenyTSConnections=', 'UserAuthentication=1', 'PolicyUserAuthentication='
                 '@@autologon', 'AutoAdminLogon=0', 'DefaultPassword=False'
                 '@@firewall', 'Domain=1', 'Private=1', 'Public=1', 'PolicyDomain=', 'PolicyPrivate=', 'PolicyPublic='
                 '@@wuauserv', 'Start=3'
@@ -365,7 +365,7 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
             Edit = {
                 param($m)
                 Set-SecuritySettings $m $true
-                $m.registry[$Sec.TSPolicy] = [ordered]@{ fDenyTSConnections = @{ Int32 = 1 } }
+                $m.registry[$Sec.TSPolicy] = [ordered]@{ fDenyTSConnections = @{ Int32 = 1 }; UserAuthentication = @{ Int32 = 1 } }
                 $m.registry[$Sec.FWPolicy + 'DomainProfile'] = [ordered]@{ EnableFirewall = @{ Int32 = 1 } }
                 $m.registry[$Sec.FWPolicy + 'PrivateProfile'] = [ordered]@{ DisableNotifications = @{ Int32 = 1 } }
                 # Windows XP's policy name for the private profile, which later Windows do not read.
@@ -373,7 +373,7 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
             }
             Expected = @('@@tpm', 'Count=0', 'Name='
                 '@@uac', 'EnableLUA=0'
-                '@@rdp', 'fDenyTSConnections=0', 'PolicyDenyTSConnections=1', 'UserAuthentication=0'
+                '@@rdp', 'fDenyTSConnections=0', 'PolicyDenyTSConnections=1', 'UserAuthentication=0', 'PolicyUserAuthentication=1'
                 '@@autologon', 'AutoAdminLogon=1', 'DefaultPassword=True'
                 '@@firewall', 'Domain=0', 'Private=0', 'Public=0', 'PolicyDomain=1', 'PolicyPrivate=', 'PolicyPublic='
                 '@@wuauserv', 'Start=4'

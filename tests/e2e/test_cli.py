@@ -1229,8 +1229,9 @@ def test_utf16_summary(cli):
 def test_letterhead(cli):
     """The letterhead of another settings file (/letterhead=): its company, lines, colour and logo
     (a file beside it, named relative to it) head the report, sign under the auditor and name the
-    page, and the maker's contacts are gone. A file that cannot be read: the report on the
-    maker's details all the same, exit status 0, and one line in the error log saying why."""
+    page, and the maker's contacts are gone. A file that cannot be used (missing, cut short): the
+    report on the maker's details all the same, exit status 2, and one line in the error log
+    naming the file and saying why."""
     ws, scratch = cli.win_scratch, cli.scratch
     folder = scratch / "letterhead"
     maker = kestrane_maker()
@@ -1259,17 +1260,19 @@ def test_letterhead(cli):
         if holds(page, maker):
             cli.fail(f"letterhead: the report names the maker {maker}")
 
-    before = cli.log_lines()
-    cli.run("letterhead-missing", cli.recording, f"/out={ws}\\letterhead-missing",
-            f"/letterhead={ws}\\letterhead\\none.json")
-    cli.expect_status("letterhead-missing", 0)
-    missing = scratch / "letterhead-missing"
-    pages = [f for f in files_in(missing) if fnmatch.fnmatchcase(Path(f).name, "Audit - *.html")]
-    if not pages or not holds(missing / pages[0], f'<div class="co">{maker}</div>'):
-        cli.fail(f"letterhead-missing: no report on the maker's details in {missing}")
-    if cli.log_lines() != before + 1:
-        cli.fail("letterhead-missing: expected one new line in the error log")
-    else:
-        line = cli.last_log_line(keep_cr=True)
-        if f" Letterhead not used: read {ws}\\letterhead\\none.json: " not in line:
-            cli.fail(f"letterhead-missing: the log line is '{line}'")
+    (folder / "cut.json").write_bytes(b'{"company": "Cut Lt')
+    for name, file, reason in (("missing", "none.json", ""), ("cut", "cut.json", "not valid JSON")):
+        run = f"letterhead-{name}"
+        before = cli.log_lines()
+        cli.run(run, cli.recording, f"/out={ws}\\{run}", f"/letterhead={ws}\\letterhead\\{file}")
+        cli.expect_status(run, 2)
+        out = scratch / run
+        pages = [f for f in files_in(out) if fnmatch.fnmatchcase(Path(f).name, "Audit - *.html")]
+        if not pages or not holds(out / pages[0], f'<div class="co">{maker}</div>'):
+            cli.fail(f"{run}: no report on the maker's details in {out}")
+        if cli.log_lines() != before + 1:
+            cli.fail(f"{run}: expected one new line in the error log")
+        else:
+            line = cli.last_log_line(keep_cr=True)
+            if f" Letterhead not used: read {ws}\\letterhead\\{file}: {reason}" not in line:
+                cli.fail(f"{run}: the log line is '{line}'")

@@ -96,6 +96,64 @@ TEST(SiteOverview, OneRowPerPc) {
   EXPECT_EQ(test::countOf(page, ">STORE</a>") + test::countOf(page, ">WORKSHOP</a>"), 2u);
 }
 
+// PCs whose firmware gives them one identity are told apart by their names and disks: each pair
+// once made one row, the other PC left off the overview.
+TEST(SiteOverview, PcsSharingAnIdentityAreApartByNameAndDisk) {
+  const auto audit = [](const char* computer, const char* serial, const char* uuid,
+                        const char* disk, const char* date) {
+    test::SitePc pc{"Acme", computer, "Tarrow", "Mini T2",      serial,
+                    date,   "10",     "22H2",   "Professional", 19045};
+    Audit a = test::siteAudit(pc);
+    a.UUID = uuid;
+    a.Disks.front().Serial = disk;
+    return a;
+  };
+  const char* none = "";
+  const struct {
+    const char* name;
+    std::vector<Audit> audits;
+    const char* all;
+  } cases[] = {
+      {"a serial that is an ascending run",
+       {audit("FRONT", "1234567890", none, "WD-A", "20260610090000"),
+        audit("BACK", "1234567890", none, "WD-B", "20260610100000")},
+       "ALL PCS (2)"},
+      {"an unfinished serial without its final dot, and an all-zero UUID",
+       {audit("FRONT", "To be filled by O.E.M", "00000000-0000-0000-0000-000000000000", "WD-A",
+              "20260610090000"),
+        audit("BACK", "To be filled by O.E.M", "00000000-0000-0000-0000-000000000000", "WD-B",
+              "20260610100000")},
+       "ALL PCS (2)"},
+      {"one real serial on two PCs of other names and disks",
+       {audit("FRONT", "TRW-0091", none, "WD-A", "20260610090000"),
+        audit("BACK", "TRW-0091", none, "WD-B", "20260610100000")},
+       "ALL PCS (2)"},
+      {"one PC renamed: its disk says so",
+       {audit("FRONT", "TRW-0091", none, "WD-A", "20260610090000"),
+        audit("BACK", "TRW-0091", none, "WD-A", "20260610100000")},
+       "ALL PCS (1)"},
+      {"placeholder serials, one UUID, renamed with its disk",
+       {audit("FRONT", "Default string", "4C4C4544-0038-4B10-8032-C7C04F4B3332", "WD-A",
+              "20260610090000"),
+        audit("BACK", "Default string", "4C4C4544-0038-4B10-8032-C7C04F4B3332", "WD-A",
+              "20260610100000")},
+       "ALL PCS (1)"},
+  };
+  test::ScratchFolder scratch("kestrane-overview-identity");
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string folder = scratch / std::to_string(++n);
+    test::makeFolder(folder);
+    for (const Audit& a : c.audits) {
+      const std::string name =
+          "Audit - Acme - " + a.Computer + " - 2026-06-10 0" + std::to_string(n) + "00.json";
+      ASSERT_FALSE(sys::writeFile(sys::joinPath(folder, name), jsonText(a)));
+    }
+    const std::string page = pageOf(folder, "Acme");
+    EXPECT_NE(page.find(c.all), std::string::npos) << c.name;
+  }
+}
+
 // A PC audited again: its row counts the changes since the audit before and marks observations
 // that grew; one whose observations did not grow is not marked.
 TEST(SiteOverview, ChangesSinceThePreviousAudit) {

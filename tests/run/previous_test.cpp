@@ -22,6 +22,12 @@ Audit pc(const std::string& computer, const std::string& serial, const char* dat
   a.Maker = "Corvell Systems";
   a.Model = "Lumen 14 G3";
   a.Serial = serial;
+  a.Disks = {{"Disk 0", "SSD", "NVMe", "Healthy", "S4EWNX0R", false, true, 512e9}};
+  return a;
+}
+
+Audit withDiskSerial(Audit a, const std::string& serial) {
+  a.Disks.front().Serial = serial;
   return a;
 }
 
@@ -32,6 +38,8 @@ TEST(FindPrevious, TheNewestEarlierAuditOfTheSamePC) {
   test::ScratchFolder scratch("kestrane-previous-test");
   const Audit now = pc("HALDEN-LT07", "CVL8K2M4Q7", kNow);
   const Audit placeholderNow = pc("FRONT-DESK", "To be filled by O.E.M.", kNow);
+  const Audit runNow = withDiskSerial(pc("FRONT-DESK", "1234567890", kNow), "WD-A");
+  const Audit newDiskNow = withDiskSerial(now, "WD-NEW");
   std::string big = jsonText(pc("HALDEN-LT07", "CVL8K2M4Q7", "20240101090000"));
   big.insert(big.rfind('}'), ", \"pad\": \"" + std::string(kDataFileLimit, 'x') + "\"");
   struct File {
@@ -80,6 +88,25 @@ TEST(FindPrevious, TheNewestEarlierAuditOfTheSamePC) {
          data("BACK-OFFICE", "To be filled by O.E.M.", "20240614091500")}},
        placeholderNow,
        "Audit - FRONT-DESK - 2024-05-14 0915.json",
+       ""},
+      // Each once found the other PC's audit and said nothing had changed.
+      {"a serial that is an ascending run: the computer name says it",
+       {{"Audit - BACK-OFFICE - 2024-06-14 0915.json",
+         jsonText(withDiskSerial(pc("BACK-OFFICE", "1234567890", "20240614091500"), "WD-B"))}},
+       runNow,
+       "",
+       ""},
+      {"the same serial, another name and no disk in common: another PC",
+       {{"Audit - LAPTOP-OLD - 2024-05-14 0915.json",
+         data("LAPTOP-OLD", "CVL8K2M4Q7", "20240514091500")}},
+       newDiskNow,
+       "",
+       ""},
+      {"the same serial and name, another disk: the same PC",
+       {{"Audit - HALDEN-LT07 - 2024-05-14 0915.json",
+         data("HALDEN-LT07", "CVL8K2M4Q7", "20240514091500")}},
+       newDiskNow,
+       "Audit - HALDEN-LT07 - 2024-05-14 0915.json",
        ""},
       {"another PC of the same name, and no audit of this one",
        {{"Audit - HALDEN-LT07 - 2024-05-14 0915.json",
