@@ -62,7 +62,7 @@ W 'cs' 'Win32_ComputerSystem' @('Name','Manufacturer','Model','SystemFamily','Do
 W 'bios' 'Win32_BIOS' @('Manufacturer','SMBIOSBIOSVersion','SerialNumber','ReleaseDate')
 W 'board' 'Win32_BaseBoard' @('Manufacturer','Product','SerialNumber')
 W 'enc' 'Win32_SystemEnclosure' @('ChassisTypes','SerialNumber','SMBIOSAssetTag')
-W 'os' 'Win32_OperatingSystem' @('Caption','Version','BuildNumber','OSArchitecture','InstallDate','LastBootUpTime','LocalDateTime','RegisteredUser','Organization','SerialNumber','CSDVersion')
+W 'os' 'Win32_OperatingSystem' @('Caption','Version','BuildNumber','OSArchitecture','InstallDate','LastBootUpTime','LocalDateTime','RegisteredUser','Organization','SerialNumber','CSDVersion','ProductType')
 try {
     $k = Get-ItemProperty -LiteralPath 'HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion' -ErrorAction Stop
     Out-Obj 'winreg' $k @('ProductName','EditionID','DisplayVersion','ReleaseId','CurrentBuild','UBR')
