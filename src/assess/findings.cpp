@@ -16,12 +16,14 @@ namespace {
 
 // The sentence of a Windows release with a last day of its own: an observation from six months
 // before its end, a good point before that and for a release whose end is not known.
-void releaseSupport(Audit& a, const SupportVerdict& v, const std::string& name, const char* good) {
+// version names the release ("Windows 11 version 24H2", "Windows Server 2019").
+void releaseSupport(Audit& a, const SupportVerdict& v, const std::string& version,
+                    const std::string& good) {
   // A long-term edition gets no feature updates: its way on is another release.
-  const char* advice = v.advice == SupportAdvice::kOtherRelease
-                           ? ") - move to a supported Windows release."
-                           : ") - install the latest feature update.";
-  const std::string version = name + " version " + std::string(v.release);
+  const char* advice =
+      v.advice == SupportAdvice::kServer         ? ") - move to a supported Windows Server release."
+      : v.advice == SupportAdvice::kOtherRelease ? ") - move to a supported Windows release."
+                                                 : ") - install the latest feature update.";
   switch (v.state) {
     case Support::kEnded:
       a.Warn.push_back(version + " is no longer supported by Microsoft (since " +
@@ -45,11 +47,12 @@ void supportFinding(Audit& a) {
       break;
     case SupportAdvice::kWindows11:
       // Its end is a generation's: said from the first audit on, so the upgrade can be planned.
+      // The generation's end, not the release's own (lastDay), which may lie years before.
       if (v.state == Support::kEnded) {
-        a.Warn.push_back("Windows 10 support ended on " + dayText(v.lastDay) +
+        a.Warn.push_back("Windows 10 support ended on " + dayText(generationEnd("10")) +
                          " (security updates only with paid ESU). Plan upgrade to Windows 11.");
       } else {
-        a.Warn.push_back("Windows 10 support ends on " + dayText(v.lastDay) +
+        a.Warn.push_back("Windows 10 support ends on " + dayText(generationEnd("10")) +
                          " (security updates after that only with paid ESU). Plan upgrade to "
                          "Windows 11.");
       }
@@ -57,12 +60,20 @@ void supportFinding(Audit& a) {
     case SupportAdvice::kFeatureUpdate:
     case SupportAdvice::kOtherRelease:
       if (trimSpace(a.WinMajor) == "10") {
-        releaseSupport(a, v, "Windows 10 Enterprise LTSC",
+        releaseSupport(a, v, "Windows 10 Enterprise LTSC version " + std::string(v.release),
                        "Windows 10 Enterprise LTSC - currently supported by Microsoft.");
       } else {
-        releaseSupport(a, v, "Windows 11", "Windows 11 - currently supported by Microsoft.");
+        releaseSupport(a, v, "Windows 11 version " + std::string(v.release),
+                       "Windows 11 - currently supported by Microsoft.");
       }
       break;
+    case SupportAdvice::kServer: {
+      // A build the table does not know is named as Windows names it.
+      const std::string name =
+          v.release.empty() ? a.OSName : "Windows Server " + std::string(v.release);
+      releaseSupport(a, v, name, name + " - currently supported by Microsoft.");
+      break;
+    }
     case SupportAdvice::kUpgrade:
       a.Warn.push_back("Windows " + a.WinMajor +
                        " is no longer supported by Microsoft - no security updates. Upgrade "
@@ -183,7 +194,8 @@ void updates(Audit& a) {
 }
 
 void office(Audit& a) {
-  if (a.OfficeInstalls.empty()) a.Warn.push_back("No Microsoft Office found.");
+  // A server seldom runs Office, and is none the worse for it.
+  if (a.OfficeInstalls.empty() && !a.Server) a.Warn.push_back("No Microsoft Office found.");
   // Licences left behind by an uninstalled Office are still worth a word.
   for (const Lic& l : a.OfficeLics) {
     if (!officeActivated(l)) a.Warn.push_back(l.Name + " is NOT activated (" + l.Status + ").");

@@ -35,14 +35,53 @@ SupportVerdict supportUntil(const CivilTime& lastDay, std::string_view release,
   return v;
 }
 
+// A Windows past its end whose way on is the advice given.
+bool endedWith(const Audit& a, const CivilTime& now, SupportAdvice advice) {
+  const SupportVerdict v = windowsSupport(a, now);
+  return v.state == Support::kEnded && v.advice == advice;
+}
+
+// A Windows past its end whose way on is Windows 11: Windows 10 and the older ones.
+bool endedBeforeWindows11(const Audit& a, const CivilTime& now) {
+  return endedWith(a, now, SupportAdvice::kWindows11) || endedWith(a, now, SupportAdvice::kUpgrade);
+}
+
 bool replaceComputer(const Audit& a, const CivilTime& now) {
-  return a.W11Ready == Readiness::kNotReady && windowsSupport(a, now).state == Support::kEnded;
+  return a.W11Ready == Readiness::kNotReady && endedBeforeWindows11(a, now);
 }
 
 bool replaceDisk(const Audit& a, const CivilTime&) { return failingDisk(a); }
 
 bool upgradeWindows(const Audit& a, const CivilTime& now) {
-  return a.W11Ready == Readiness::kReady && windowsSupport(a, now).state == Support::kEnded;
+  return a.W11Ready == Readiness::kReady && endedBeforeWindows11(a, now);
+}
+
+// Neither ready nor not ready: the requirements that could not be read decide.
+bool checkReadiness(const Audit& a, const CivilTime& now) {
+  return a.W11Ready != Readiness::kReady && a.W11Ready != Readiness::kNotReady &&
+         endedBeforeWindows11(a, now);
+}
+
+bool featureUpdate(const Audit& a, const CivilTime& now) {
+  return endedWith(a, now, SupportAdvice::kFeatureUpdate);
+}
+
+bool otherRelease(const Audit& a, const CivilTime& now) {
+  return endedWith(a, now, SupportAdvice::kOtherRelease);
+}
+
+bool serverEnded(const Audit& a, const CivilTime& now) {
+  return endedWith(a, now, SupportAdvice::kServer);
+}
+
+bool endingSoon(const Audit& a, const CivilTime& now) {
+  const SupportVerdict v = windowsSupport(a, now);
+  return v.state == Support::kEndingSoon && v.advice != SupportAdvice::kServer;
+}
+
+bool serverEndingSoon(const Audit& a, const CivilTime& now) {
+  const SupportVerdict v = windowsSupport(a, now);
+  return v.state == Support::kEndingSoon && v.advice == SupportAdvice::kServer;
 }
 
 bool fixAntivirus(const Audit& a, const CivilTime&) { return antivirus(a) != Antivirus::kOn; }
@@ -66,11 +105,17 @@ SupportVerdict windowsSupport(const Audit& a, const CivilTime& day) {
   const std::string_view major = trimSpace(a.WinMajor);
   const ServicingEnd& end = a.WinServicing;
   if (major.empty()) return {};
+  // Every Windows Server release has an end of its own, whatever generation its build is of.
+  if (a.Server) return supportUntil(end.lastDay, end.release, SupportAdvice::kServer, day);
   if (major != "10" && major != "11") return {Support::kEnded, {}, {}, SupportAdvice::kUpgrade};
   // A data file keeps the last day but not the edition's kind; the edition tells it again.
   const bool longTerm = end.longTerm || servicingEnd(major, {}, a.Edition, 0).longTerm;
   if (major == "10" && !longTerm) {
-    return supportUntil(generationEnd(major), end.release, SupportAdvice::kWindows11, day);
+    SupportVerdict v =
+        supportUntil(generationEnd(major), end.release, SupportAdvice::kWindows11, day);
+    // Its page shows the release's own last day, long past for the releases before 22H2.
+    if (end.lastDay.year != 0) v.lastDay = end.lastDay;
+    return v;
   }
   // A long-term edition gets no feature updates: its way on is another release.
   const SupportAdvice advice =
@@ -137,6 +182,24 @@ std::vector<Action> actions(std::span<const SecurityRule> checks) {
        "Windows no longer supported, but the PC meets the Windows 11 "
        "requirements - upgrade to Windows 11",
        upgradeWindows},
+      {Urgency::kUpgrade,
+       "Windows no longer supported and Windows 11 readiness unknown - check the requirements, "
+       "then upgrade or replace the PC",
+       checkReadiness},
+      {Urgency::kUpgrade, "Windows version no longer supported - install the latest feature update",
+       featureUpdate},
+      {Urgency::kUpgrade,
+       "Windows version no longer supported - move to a supported Windows release", otherRelease},
+      {Urgency::kUpgrade,
+       "Windows Server no longer supported - move to a supported Windows Server release",
+       serverEnded},
+      {Urgency::kUpgrade,
+       "Windows support ends within 6 months - plan the move to a supported release before",
+       endingSoon, true},
+      {Urgency::kUpgrade,
+       "Windows Server support ends within 6 months - plan the move to a supported Windows "
+       "Server release before",
+       serverEndingSoon, true},
       {Urgency::kFix, "Antivirus off, out of date, unknown or missing", fixAntivirus},
       {Urgency::kFix, "Windows not activated", fixActivation},
       {Urgency::kFix, kUpdates, fixUpdates},

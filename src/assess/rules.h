@@ -30,6 +30,7 @@ enum class SupportAdvice {
   kOtherRelease,   // a long-term edition, which gets no feature updates: another release
   kWindows11,      // Windows 10 outside the long-term editions, which ends as a whole
   kUpgrade,        // Windows 8.1 and older, long ended: no day is kept for them
+  kServer,         // a Windows Server, whose way on is a newer Windows Server release
 };
 
 // The verdict on a PC's Windows on one day: the report's observation and its "Supported until",
@@ -43,10 +44,11 @@ struct SupportVerdict {
 };
 
 // The support of the audit's Windows on day (a local calendar date; year 0 for an unknown day,
-// on which no end has passed). Windows 11 and the long-term editions of Windows 10 end on their
-// release's last day (WinServicing; not known: supported, no end is guessed); every other
-// Windows 10 on the last day of its generation (lifecycle.h generationEnd); Windows 8.1 and
-// older have ended whatever the day.
+// on which no end has passed). A Windows Server, Windows 11 and the long-term editions of Windows
+// 10 end on their release's last day (WinServicing; not known: supported, no end is guessed);
+// every other Windows 10 on the last day of its generation (lifecycle.h generationEnd), though
+// lastDay is its release's own where the table knows it; Windows 8.1 and older have ended
+// whatever the day.
 SupportVerdict windowsSupport(const Audit& a, const CivilTime& day);
 
 // The audit's own calendar day where the audited computer is, the day its report judges on: a
@@ -94,6 +96,9 @@ struct Action {
   std::string_view text;
   // now: the local calendar day the overview is made on.
   std::function<bool(const Audit& a, const CivilTime& now)> holds;
+  // The text ends in "before": one line for each last day of support (windowsSupport's lastDay
+  // on now) among the PCs it holds for, that day following the text.
+  bool byLastDay = false;
 };
 
 // Every action, in the order the overview lists them: a security check's comes from its row of

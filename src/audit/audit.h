@@ -213,6 +213,9 @@ struct Audit {
   std::string OSVersion;
   std::string Arch;
   std::string Edition;
+  // A Windows Server (the operating system's product type, else its caption and edition): its
+  // releases have dates of their own, and Windows 11 is no way on for it.
+  bool Server = false;
   DateTime InstallTime;  // the zero time when unknown
   std::string RegisteredTo;
   DateTime BootTime;  // the last start; the zero time when unknown

@@ -212,6 +212,7 @@ void visitFields(A& a, V&& v) {
   v("windowsGeneration", a.WinMajor);
   v("architecture", a.Arch);
   v("edition", a.Edition);
+  v("server", a.Server);
   v("release", a.WinRelease, Form::kIfNotEmpty);
   v("supportedUntil", a.WinServicing);
   v("windows11Readiness", a.W11Checks, a.W11Ready);

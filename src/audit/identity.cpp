@@ -40,6 +40,17 @@ std::string windowsGeneration(std::string_view build, std::string_view version) 
   return "";
 }
 
+// Win32_OperatingSystem's ProductType: 1 a workstation, 2 a domain controller, 3 a server. Where
+// it was not read, the caption or the edition ("ServerStandard") tells; Windows Enterprise
+// multi-session (ServerRdsh) is no server, though its edition begins so.
+bool isServer(std::string_view productType, std::string_view caption, std::string_view edition) {
+  const std::string_view type = trimSpace(productType);
+  if (!type.empty()) return type == "2" || type == "3";
+  const std::string e = toLower(trimSpace(edition));
+  if (e.starts_with("server") && e != "serverrdsh") return true;
+  return toLower(caption).find("windows server") != std::string::npos;
+}
+
 }  // namespace
 
 void identitySection(const Raw& raw, Audit& audit) {
@@ -108,6 +119,7 @@ void windowsSection(const Raw& raw, Audit& audit) {
 
   audit.RegisteredTo = trimmed(prop(os, "RegisteredUser") + " " + prop(os, "Organization"));
 
+  audit.Server = isServer(prop(os, "ProductType"), audit.OSName, audit.Edition);
   audit.WinMajor = windowsGeneration(build, prop(os, "Version"));
   const bool hasReleases = audit.WinMajor == "10" || audit.WinMajor == "11";
   const int buildNumber = atoi(std::string_view(build).substr(0, build.find('.')));
@@ -116,7 +128,9 @@ void windowsSection(const Raw& raw, Audit& audit) {
   // its Enterprise 2015 LTSB record neither: there the build tells the release.
   audit.WinRelease = prop(reg, "DisplayVersion");
   if (audit.WinRelease.empty()) audit.WinRelease = prop(reg, "ReleaseId");
-  if (hasReleases) {
+  if (audit.Server) {
+    audit.WinServicing = serverServicingEnd(buildNumber);
+  } else if (hasReleases) {
     if (audit.WinRelease.empty()) audit.WinRelease = impliedRelease(audit.WinMajor, buildNumber);
     audit.WinServicing = servicingEnd(audit.WinMajor, audit.WinRelease, audit.Edition, buildNumber);
   }

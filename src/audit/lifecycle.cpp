@@ -81,9 +81,11 @@ struct Row {
 //   Enterprise LTSB 2015 (14-10-2025, as its IoT twin), LTSB 2016 (13-10-2026), IoT LTSC 2019
 //   (09-01-2029, as Enterprise LTSC 2019), Windows 11 LTSC 2024 (09-10-2029) and IoT LTSC 2024
 //   (10-10-2034).
-// Left out until their dates can be checked: Windows 11 26H1 and 26H2, and the Windows 10
-// releases before 22H2 (all long past; they show no date rather than a guessed one).
-constexpr std::array<Row, 22> kRows{{
+// The Windows 10 general releases before 22H2, confirmed on the same lifecycle data (windows-10-
+// home-and-pro and windows-10-enterprise-and-education, checked 17-12-2026): each release's own
+// last day, which its page shows; the generation's end still decides their support.
+// Left out until their dates can be checked: Windows 11 26H1 and 26H2.
+constexpr std::array<Row, 48> kRows{{
     {"11", "21H2", 22000, Group::kConsumer, 2023, 10, 10},
     {"11", "21H2", 22000, Group::kCommercial, 2024, 10, 8},
     {"11", "22H2", 22621, Group::kConsumer, 2024, 10, 8},
@@ -106,6 +108,52 @@ constexpr std::array<Row, 22> kRows{{
     {"10", "1809", 17763, Group::kIoTLongTerm, 2029, 1, 9},
     {"10", "21H2", 19044, Group::kLongTerm, 2027, 1, 12},
     {"10", "21H2", 19044, Group::kIoTLongTerm, 2032, 1, 13},
+    {"10", "1507", 10240, Group::kConsumer, 2017, 5, 9},
+    {"10", "1507", 10240, Group::kCommercial, 2017, 5, 9},
+    {"10", "1511", 10586, Group::kConsumer, 2017, 10, 10},
+    {"10", "1511", 10586, Group::kCommercial, 2017, 10, 10},
+    {"10", "1607", 14393, Group::kConsumer, 2018, 4, 10},
+    {"10", "1607", 14393, Group::kCommercial, 2019, 4, 9},
+    {"10", "1703", 15063, Group::kConsumer, 2018, 10, 9},
+    {"10", "1703", 15063, Group::kCommercial, 2019, 10, 8},
+    {"10", "1709", 16299, Group::kConsumer, 2019, 4, 9},
+    {"10", "1709", 16299, Group::kCommercial, 2020, 10, 13},
+    {"10", "1803", 17134, Group::kConsumer, 2019, 11, 12},
+    {"10", "1803", 17134, Group::kCommercial, 2021, 5, 11},
+    {"10", "1809", 17763, Group::kConsumer, 2020, 11, 10},
+    {"10", "1809", 17763, Group::kCommercial, 2021, 5, 11},
+    {"10", "1903", 18362, Group::kConsumer, 2020, 12, 8},
+    {"10", "1903", 18362, Group::kCommercial, 2020, 12, 8},
+    {"10", "1909", 18363, Group::kConsumer, 2021, 5, 11},
+    {"10", "1909", 18363, Group::kCommercial, 2022, 5, 10},
+    {"10", "2004", 19041, Group::kConsumer, 2021, 12, 14},
+    {"10", "2004", 19041, Group::kCommercial, 2021, 12, 14},
+    {"10", "20H2", 19042, Group::kConsumer, 2022, 5, 10},
+    {"10", "20H2", 19042, Group::kCommercial, 2023, 5, 9},
+    {"10", "21H1", 19043, Group::kConsumer, 2022, 12, 13},
+    {"10", "21H1", 19043, Group::kCommercial, 2022, 12, 13},
+    {"10", "21H2", 19044, Group::kConsumer, 2023, 6, 13},
+    {"10", "21H2", 19044, Group::kCommercial, 2024, 6, 11},
+}};
+
+struct ServerRow {
+  int build;
+  std::string_view release;
+  int year, month, day;  // the end of extended support
+};
+
+// Windows Server by build, each release its own product with one end of extended support for
+// all its editions. Confirmed from Microsoft's lifecycle data (MicrosoftDocs/lifecycle-data-pr,
+// checked 17-12-2026), each row's source file beside it; Windows Server 2025 is not in that
+// archive and agrees with several secondary sources quoting Microsoft's lifecycle page.
+constexpr std::array<ServerRow, 7> kServerRows{{
+    {7601, "2008 R2", 2020, 1, 14},   // windows-server-2008-r2 (Service Pack 1)
+    {9200, "2012", 2023, 10, 10},     // windows-server-2012
+    {9600, "2012 R2", 2023, 10, 10},  // windows-server-2012-r2
+    {14393, "2016", 2027, 1, 12},     // windows-server-2016
+    {17763, "2019", 2029, 1, 9},      // windows-server-2019
+    {20348, "2022", 2031, 10, 14},    // windows-server-2022
+    {26100, "2025", 2034, 10, 10},    // not confirmed on a Microsoft page reachable from here
 }};
 
 }  // namespace
@@ -123,6 +171,16 @@ ServicingEnd servicingEnd(std::string_view major, std::string_view release,
     end.lastDay = CivilTime{row.year, row.month, row.day, 0, 0, 0};
     end.release = row.release;
     break;
+  }
+  return end;
+}
+
+ServicingEnd serverServicingEnd(int build) {
+  ServicingEnd end;
+  for (const ServerRow& row : kServerRows) {
+    if (row.build != build) continue;
+    end.lastDay = CivilTime{row.year, row.month, row.day, 0, 0, 0};
+    end.release = row.release;
   }
   return end;
 }

@@ -23,6 +23,11 @@ struct ServicingEnd {
 ServicingEnd servicingEnd(std::string_view major, std::string_view release,
                           std::string_view edition, int build);
 
+// The end of extended support of the Windows Server release of a build (7601 for Windows Server
+// 2008 R2 ... 26100 for 2025), release naming it ("2019"); year 0 and no name for a build the
+// table does not list.
+ServicingEnd serverServicingEnd(int build);
+
 // The last day of updates of the general (not long-term) editions of Windows generation major
 // ("10"), which end together with the generation: the latest day the table lists for them. Year
 // 0 for a generation the table does not list.

@@ -207,7 +207,8 @@ Requirement systemDisk(const Raw& raw) {
 }  // namespace
 
 void readinessSection(const Raw& raw, Audit& audit) {
-  if (audit.WinMajor.empty() || audit.WinMajor == "11") return;
+  // A server's way on is a newer Windows Server, never Windows 11.
+  if (audit.WinMajor.empty() || audit.WinMajor == "11" || audit.Server) return;
   audit.W11Checks = {processor(raw, audit), tpm(raw), firmware(raw), memory(audit),
                      systemDisk(raw)};
   bool anyNo = false, anyUnknown = false;

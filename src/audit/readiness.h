@@ -19,8 +19,9 @@ struct ProcessorGeneration {
 };
 ProcessorGeneration processorGeneration(std::string_view caption, std::string_view manufacturer);
 
-// Fills W11Checks and W11Ready for a Windows older than 11 (WinMajor and the processor, memory
-// and storage facts must be filled already); leaves them empty otherwise. Never fails.
+// Fills W11Checks and W11Ready for a Windows older than 11 that is no Windows Server (WinMajor,
+// Server and the processor, memory and storage facts must be filled already); leaves them empty
+// otherwise. Never fails.
 void readinessSection(const Raw& raw, Audit& audit);
 
 }  // namespace kestrane

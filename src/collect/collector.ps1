@@ -66,7 +66,7 @@ W 'enc' 'Win32_SystemEnclosure' @('ChassisTypes','SerialNumber','SMBIOSAssetTag'
 # Microsoft Learn, Win32_ComputerSystemProduct class, UUID. It tells PCs apart whose serial
 # number the maker never filled in.
 W 'csp' 'Win32_ComputerSystemProduct' @('UUID')
-W 'os' 'Win32_OperatingSystem' @('Caption','Version','BuildNumber','OSArchitecture','InstallDate','LastBootUpTime','LocalDateTime','RegisteredUser','Organization','SerialNumber','CSDVersion')
+W 'os' 'Win32_OperatingSystem' @('Caption','Version','BuildNumber','OSArchitecture','InstallDate','LastBootUpTime','LocalDateTime','RegisteredUser','Organization','SerialNumber','CSDVersion','ProductType')
 try {
     $k = Get-ItemProperty -LiteralPath 'HKLM:\SOFTWARE\Microsoft\Windows NT\CurrentVersion' -ErrorAction Stop
     Out-Obj 'winreg' $k @('ProductName','EditionID','DisplayVersion','ReleaseId','CurrentBuild','UBR')

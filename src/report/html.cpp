@@ -251,6 +251,12 @@ void readinessTable(Page& page, const Audit& a) {
   const char* verdict = "";
   switch (a.W11Ready) {
     case Readiness::kNone:
+      // A server gets no verdict, and its table says why rather than leaving the reader to ask.
+      if (a.Server) {
+        page.raw(
+            "<table><thead><tr><th colspan=\"3\">Windows 11 readiness: not applicable: Windows "
+            "Server</th></tr></thead></table>");
+      }
       return;
     case Readiness::kReady:
       verdict = "Ready - meets the minimum requirements";

@@ -191,7 +191,7 @@ void glance(Page& page, const Site& site, const CivilTime& today) {
     ++release.first;
     release.second = s;
     const std::string_view major = trimSpace(a.WinMajor);
-    if (!major.empty() && major != "11") {
+    if (!major.empty() && major != "11" && !a.Server) {
       ++(a.W11Ready == Readiness::kReady      ? ready
          : a.W11Ready == Readiness::kNotReady ? notReady
                                               : unknownReady);
@@ -240,28 +240,34 @@ void actionList(Page& page, const Site& site, const CivilTime& today) {
   bool open = false;
   Urgency group = Urgency::kFix;
   for (const Action& action : actions()) {
-    std::vector<std::string> names;
+    // The PCs by the day that ends the line's text, earliest first; one day "" for the others.
+    std::map<std::pair<int64_t, std::string>, std::vector<std::string>> lines;
     for (const PcRow& pc : site.pcs) {
-      if (action.holds(pc.latest->audit, today)) {
-        const std::string& name = pc.latest->audit.Computer;
-        names.push_back(trimSpace(name).empty() ? "(no name)" : name);
+      const Audit& a = pc.latest->audit;
+      if (!action.holds(a, today)) continue;
+      std::pair<int64_t, std::string> day{0, ""};
+      if (action.byLastDay) {
+        const CivilTime last = windowsSupport(a, today).lastDay;
+        day = {daysFromCivil(last.year, last.month, last.day), dayText(last)};
       }
+      lines[day].push_back(trimSpace(a.Computer).empty() ? "(no name)" : a.Computer);
     }
-    if (names.empty()) continue;
-    if (!open || action.urgency != group) {
-      if (open) page.raw("</ul>");
-      page.raw("<h3>").text(urgencyName(action.urgency)).raw("</h3><ul>");
-      open = true;
-      group = action.urgency;
+    for (const auto& [day, names] : lines) {
+      if (!open || action.urgency != group) {
+        if (open) page.raw("</ul>");
+        page.raw("<h3>").text(urgencyName(action.urgency)).raw("</h3><ul>");
+        open = true;
+        group = action.urgency;
+      }
+      any = true;
+      page.raw("<li><b>").text(action.text);
+      if (action.byLastDay) page.text(" ").text(day.second);
+      page.raw("</b> (")
+          .number(static_cast<int>(names.size()))
+          .raw("): ")
+          .text(join(names, ", "))
+          .raw("</li>");
     }
-    any = true;
-    page.raw("<li><b>")
-        .text(action.text)
-        .raw("</b> (")
-        .number(static_cast<int>(names.size()))
-        .raw("): ")
-        .text(join(names, ", "))
-        .raw("</li>");
   }
   if (open) page.raw("</ul>");
   if (!any) page.raw("<p>Nothing to replace, upgrade or fix.</p>");
@@ -313,6 +319,7 @@ std::string readinessText(const Audit& a) {
     case Readiness::kNone:
       break;
   }
+  if (a.Server) return "Not applicable";
   const std::string_view major = trimSpace(a.WinMajor);
   return major.empty() || major == "11" ? "-" : "Unknown";
 }

@@ -308,6 +308,51 @@ TEST(Findings, WindowsRelease) {
   });
 }
 
+// A Windows Server of the build on day, as the collector names it.
+std::function<void(Audit&)> serverOn(const char* major, int build, CivilTime day) {
+  return [=](Audit& a) {
+    windowsOn(major, "", "ServerStandard", build, day)(a);
+    a.Server = true;
+    a.OSName = "Windows Server Standard";
+    a.WinServicing = serverServicingEnd(build);
+  };
+}
+
+// A Windows Server 2019 was once told to plan Windows 11, and that it had no Office.
+TEST(Findings, WindowsServer) {
+  const CivilTime today{2026, 12, 17, 0, 0, 0};
+  const auto withoutOffice = [](std::function<void(Audit&)> server) {
+    return [=](Audit& a) {
+      server(a);
+      a.OfficeInstalls.clear();
+    };
+  };
+  runRows({
+      {"Windows Server 2019 without Office",
+       withoutOffice(serverOn("10", 17763, today)),
+       {},
+       {"Windows Server 2019 - currently supported by Microsoft.", kActivated, kDefenderOn}},
+      {"Windows Server 2016 within six months of its end",
+       serverOn("10", 14393, today),
+       {"Windows Server 2016 is supported by Microsoft for less than six months (until "
+        "12-01-2027) - move to a supported Windows Server release."},
+       {kActivated, kDefenderOn}},
+      {"Windows Server 2012 R2 after its end",
+       serverOn("8.1", 9600, today),
+       {"Windows Server 2012 R2 is no longer supported by Microsoft (since 10-10-2023) - move "
+        "to a supported Windows Server release."},
+       {kActivated, kDefenderOn}},
+      {"Windows Server 2025, of Windows 11's build",
+       serverOn("11", 26100, today),
+       {},
+       {"Windows Server 2025 - currently supported by Microsoft.", kActivated, kDefenderOn}},
+      {"a server build the table lacks",
+       serverOn("10", 25398, today),
+       {},
+       {"Windows Server Standard - currently supported by Microsoft.", kActivated, kDefenderOn}},
+  });
+}
+
 TEST(Findings, Windows11Readiness) {
   // No audit day: no end has passed.
   const std::string w10Warn =

@@ -36,6 +36,10 @@ TEST(WindowsSupport, OnTheDay) {
       {"10", "EnterpriseS", {2027, 1, 12}, {2026, 12, 17}, Support::kEndingSoon},
       {"10", "EnterpriseS", {2027, 1, 12}, {2027, 1, 13}, Support::kEnded},
       {"10", "EnterpriseS", unknown, {2030, 1, 1}, Support::kSupported},
+      // A Windows Server by its own end, not Windows 10's.
+      {"10", "ServerStandard", {2029, 1, 9}, {2026, 12, 17}, Support::kSupported},
+      {"10", "ServerStandard", {2027, 1, 12}, {2026, 12, 17}, Support::kEndingSoon},
+      {"8.1", "ServerStandard", {2023, 10, 10}, {2026, 12, 17}, Support::kEnded},
       {"11", "Professional", {2026, 10, 13}, {2026, 4, 12}, Support::kSupported},
       {"11", "Professional", {2026, 10, 13}, {2026, 4, 13}, Support::kEndingSoon},
       {"11", "Professional", {2026, 10, 13}, {2026, 10, 14}, Support::kEnded},
@@ -48,6 +52,7 @@ TEST(WindowsSupport, OnTheDay) {
     a.WinMajor = c.major;
     a.Edition = c.edition;
     a.WinServicing.lastDay = c.lastDay;
+    a.Server = std::string_view(c.edition).starts_with("Server");
     EXPECT_EQ(windowsSupport(a, c.day).state, c.expected)
         << c.major << " " << c.edition << " on " << c.day.year << "-" << c.day.month << "-"
         << c.day.day;
@@ -87,10 +92,44 @@ TEST(Actions, EachHoldsForItsFaultAlone) {
          a.W11Ready = Readiness::kReady;
        },
        {Urgency::kUpgrade}},
+      // Counted as no longer supported, it once had no line of its own.
       {"Windows 10, readiness unknown",
        [](Audit& a) {
          a.WinMajor = "10";
          a.W11Ready = Readiness::kUnknown;
+       },
+       {Urgency::kUpgrade}},
+      {"Windows 11, its release ended",
+       [](Audit& a) {
+         a.WinServicing.lastDay = {2026, 10, 13};
+       },
+       {Urgency::kUpgrade}},
+      {"Windows 11, its release ending soon",
+       [](Audit& a) {
+         a.WinServicing.lastDay = {2027, 1, 12};
+       },
+       {Urgency::kUpgrade}},
+      {"long-term edition ended",
+       [](Audit& a) {
+         a.WinMajor = "10";
+         a.Edition = "EnterpriseS";
+         a.WinServicing.lastDay = {2025, 10, 14};
+       },
+       {Urgency::kUpgrade}},
+      // A server that meets Windows 11's requirements is never told to upgrade to it.
+      {"Windows Server ended",
+       [](Audit& a) {
+         a.WinMajor = "10";
+         a.Server = true;
+         a.W11Ready = Readiness::kReady;
+         a.WinServicing.lastDay = {2023, 10, 10};
+       },
+       {Urgency::kUpgrade}},
+      {"Windows Server supported",
+       [](Audit& a) {
+         a.WinMajor = "10";
+         a.Server = true;
+         a.WinServicing.lastDay = {2029, 1, 9};
        },
        {}},
       {"failing disk", [](Audit& a) { a.Disks.front().Bad = true; }, {Urgency::kReplace}},
@@ -157,6 +196,12 @@ TEST(Actions, EachHoldsForItsFaultAlone) {
       if (action.holds(a, today)) held.push_back(action.urgency);
     }
     EXPECT_EQ(held, c.urgencies) << c.what;
+    if (a.Server) {
+      for (const Action& action : actions()) {
+        EXPECT_FALSE(action.holds(a, today) && action.text.find("Windows 11") != action.text.npos)
+            << c.what << ": " << action.text;
+      }
+    }
   }
 }
 

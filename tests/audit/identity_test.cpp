@@ -369,7 +369,7 @@ TEST(WindowsSection, NameVersionAndGeneration) {
        "BuildNumber=10240\n@@winreg\nCurrentBuild=10240\nUBR=4460\nEditionID=EnterpriseS",
        "Windows 10 Enterprise 2015 LTSB", "1507 (build 10240.4460)", "10"},
       {"no version name, and a build that implies none",
-       "@@os\nVersion=10.0.10586\nBuildNumber=10586", "", "- (build 10586)", "10"},
+       "@@os\nVersion=10.0.10587\nBuildNumber=10587", "", "- (build 10587)", "10"},
       {"Windows 7 with a service pack",
        "@@os\nCaption=Microsoft Windows 7 Professional \nVersion=6.1.7601\nBuildNumber=7601\n"
        "CSDVersion=Service Pack 1",
@@ -439,7 +439,7 @@ TEST(WindowsSection, ServicingByReleaseEditionAndBuild) {
        "CurrentBuild=10240\nUBR=4460\n",
        "1507", "14-10-2025", true},
       {"a build that implies no release",
-       "@@os\nVersion=10.0.10586\nBuildNumber=10586\n@@winreg\nEditionID=Professional\n", "", "-",
+       "@@os\nVersion=10.0.10587\nBuildNumber=10587\n@@winreg\nEditionID=Professional\n", "", "-",
        false},
       {"IoT Enterprise LTSB 2016",
        "@@os\nVersion=10.0.14393\nBuildNumber=14393\n@@winreg\nEditionID=IoTEnterpriseS\n"
@@ -457,6 +457,56 @@ TEST(WindowsSection, ServicingByReleaseEditionAndBuild) {
     EXPECT_EQ(a.WinRelease, c.release) << "row: " << c.name;
     EXPECT_EQ(dayText(a.WinServicing.lastDay), c.lastDay) << "row: " << c.name;
     EXPECT_EQ(a.WinServicing.longTerm, c.longTerm) << "row: " << c.name;
+  }
+}
+
+// A Windows Server was once judged as the Windows 10 or 11 its build is of. The product type
+// decides; where it was not read, the caption and the edition tell.
+TEST(WindowsSection, ServersByProductTypeWithTheirOwnEnd) {
+  struct Case {
+    const char* name;
+    std::string collector;
+    bool server;
+    const char* lastDay;
+  } cases[] = {
+      {"Windows Server 2019, a member server",
+       "@@os\nCaption=Microsoft Windows Server 2019 Standard\nVersion=10.0.17763\n"
+       "BuildNumber=17763\nProductType=3\n@@winreg\nEditionID=ServerStandard\nReleaseId=1809\n",
+       true, "09-01-2029"},
+      {"Windows Server 2022, a domain controller",
+       "@@os\nVersion=10.0.20348\nBuildNumber=20348\nProductType=2\n@@winreg\n"
+       "EditionID=ServerDatacenter\nDisplayVersion=21H2\n",
+       true, "14-10-2031"},
+      // Build 26100 is also Windows 11 24H2: the product type picks the server's end.
+      {"Windows Server 2025", "@@os\nVersion=10.0.26100\nBuildNumber=26100\nProductType=3\n", true,
+       "10-10-2034"},
+      {"Windows Server 2016", "@@os\nVersion=10.0.14393\nBuildNumber=14393\nProductType=3\n", true,
+       "12-01-2027"},
+      {"Windows Server 2012 R2", "@@os\nVersion=6.3.9600\nBuildNumber=9600\nProductType=3\n", true,
+       "10-10-2023"},
+      {"Windows Server 2012", "@@os\nVersion=6.2.9200\nBuildNumber=9200\nProductType=3\n", true,
+       "10-10-2023"},
+      {"Windows Server 2008 R2", "@@os\nVersion=6.1.7601\nBuildNumber=7601\nProductType=3\n", true,
+       "14-01-2020"},
+      {"no product type: the caption",
+       "@@os\nCaption=Microsoft Windows Server 2019 Datacenter\nVersion=10.0.17763\n"
+       "BuildNumber=17763\n",
+       true, "09-01-2029"},
+      {"no product type: the edition",
+       "@@os\nVersion=10.0.17763\nBuildNumber=17763\n@@winreg\nEditionID=ServerStandard\n", true,
+       "09-01-2029"},
+      {"a workstation", "@@os\nVersion=10.0.17763\nBuildNumber=17763\nProductType=1\n", false, "-"},
+      {"Enterprise multi-session is no server",
+       "@@os\nCaption=Microsoft Windows 11 Enterprise multi-session\nVersion=10.0.26100\n"
+       "BuildNumber=26100\n@@winreg\nEditionID=ServerRdsh\nDisplayVersion=24H2\n",
+       false, "12-10-2027"},
+      {"an unknown server build", "@@os\nVersion=10.0.25398\nBuildNumber=25398\nProductType=3\n",
+       true, "-"},
+  };
+  for (const Case& c : cases) {
+    const Audit a = windowsOf(c.collector);
+    EXPECT_EQ(a.Server, c.server) << "row: " << c.name;
+    EXPECT_EQ(dayText(a.WinServicing.lastDay), c.lastDay) << "row: " << c.name;
   }
 }
 

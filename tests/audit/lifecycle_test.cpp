@@ -30,12 +30,21 @@ TEST(Lifecycle, EndByReleaseAndEdition) {
       {"10", "22H2", "Professional", 19045, "14-10-2025", false},
       {"10", "22H2", "Enterprise", 19045, "14-10-2025", false},
       // Build 19044 is 21H2 and LTSC 2021; 17763 is 1809 and LTSC 2019; 14393 is 1607 and LTSB
-      // 2016. The general releases are not in the table.
+      // 2016. The general releases before 22H2 once had no row, and their page no date.
       {"10", "21H2", "EnterpriseS", 19044, "12-01-2027", true},
       {"10", "21H2", "IoTEnterpriseS", 19044, "13-01-2032", true},
-      {"10", "21H2", "Enterprise", 19044, "-", false},
+      {"10", "21H2", "Enterprise", 19044, "11-06-2024", false},
+      {"10", "21H2", "Professional", 19044, "13-06-2023", false},
       {"10", "1809", "EnterpriseS", 17763, "09-01-2029", true},
-      {"10", "1809", "Professional", 17763, "-", false},
+      {"10", "1809", "Professional", 17763, "10-11-2020", false},
+      {"10", "1809", "Education", 17763, "11-05-2021", false},
+      {"10", "1909", "Core", 18363, "11-05-2021", false},
+      {"10", "1909", "Enterprise", 18363, "10-05-2022", false},
+      {"10", "20H2", "Professional", 19042, "10-05-2022", false},
+      {"10", "20H2", "Education", 19042, "09-05-2023", false},
+      {"10", "2004", "Professional", 19041, "14-12-2021", false},
+      {"10", "1607", "Professional", 14393, "10-04-2018", false},
+      {"10", "1507", "Core", 10240, "09-05-2017", false},
       {"10", "1607", "EnterpriseS", 14393, "13-10-2026", true},
       {"10", "", "EnterpriseS", 14393, "13-10-2026", true},  // no release name: the build alone
       // IoT Enterprise LTSB 2016 ends with Enterprise LTSB 2016; once it had no row at all.

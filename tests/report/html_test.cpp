@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audit/audit.h"
+#include "audit/lifecycle.h"
 #include "audit/thresholds.h"
 #include "audit/values.h"
 #include "base/base64.h"
@@ -436,6 +437,32 @@ TEST(HTML, BatteryRowOnlyWithABattery) {
   EXPECT_EQ(rowOf(HTML(audit), "Battery"), "");
   audit.Battery = "LMN14, Charge 87%";
   EXPECT_EQ(rowOf(HTML(audit), "Battery"), "<tr><th>Battery</th><td>LMN14, Charge 87%</td></tr>");
+}
+
+// A Windows Server was once given a readiness verdict; its table now says why it has none, and
+// its "Supported until" is its own release's end.
+TEST(HTML, WindowsServerHasNoReadinessVerdict) {
+  Audit a;
+  a.WinMajor = "10";
+  a.Server = true;
+  a.WinServicing = serverServicingEnd(17763);
+  const std::string section = sectionOf(HTML(a), "WINDOWS");
+  EXPECT_TRUE(section.ends_with(
+      "</table><table><thead><tr><th colspan=\"3\">Windows 11 readiness: not applicable: Windows "
+      "Server</th></tr></thead></table>"))
+      << section;
+  EXPECT_EQ(rowOf(section, "Supported until"),
+            "<tr><th>Supported until</th><td>09-01-2029</td></tr>");
+}
+
+// Windows 10 releases before 22H2 once showed "Supported until -": each shows its own end.
+TEST(HTML, Windows10ReleaseShowsItsOwnEnd) {
+  Audit a;
+  a.WinMajor = "10";
+  a.Edition = "Professional";
+  a.WinServicing = servicingEnd("10", "21H2", "Professional", 19044);
+  EXPECT_EQ(rowOf(HTML(a), "Supported until"),
+            "<tr><th>Supported until</th><td>13-06-2023</td></tr>");
 }
 
 TEST(HTML, Windows11Readiness) {

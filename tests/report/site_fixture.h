@@ -35,6 +35,7 @@ struct SitePc {
   int updateDays = 10, battery = 0;
   std::string licence = "Activated";
   std::string user = {};
+  bool server = false;  // a Windows Server, of the build's release
 };
 
 inline Audit siteAudit(const SitePc& pc) {
@@ -54,6 +55,11 @@ inline Audit siteAudit(const SitePc& pc) {
   a.WinRelease = pc.release;
   a.Edition = pc.edition.empty() ? "Professional" : pc.edition;
   a.WinServicing = servicingEnd(pc.windows, pc.release, a.Edition, pc.build);
+  a.Server = pc.server;
+  if (pc.server) {
+    a.OSName = "Microsoft Windows Server Standard";
+    a.WinServicing = serverServicingEnd(pc.build);
+  }
   a.WinLicStatus = pc.licence;
   a.W11Ready = pc.ready;
   if (pc.ready == Readiness::kNotReady) {
@@ -87,8 +93,9 @@ struct SiteFile {
 
 // Two customers' audits in one folder, with what such a folder collects over time: a PC audited
 // twice and renamed between, PCs of placeholder serials told apart by name, Windows 7, Windows
-// 10 of each readiness verdict, a Windows 11 past its release's support and a long-term edition
-// near its end, an antivirus Security Center could not tell, and files that cannot be read.
+// 10 of each readiness verdict, a Windows 11 past its release's support, a long-term edition
+// near its end and a Windows Server, an antivirus Security Center could not tell, and files that
+// cannot be read.
 inline std::vector<SitePc> sitePcs() {
   const std::string h = "Halden & Co", b = "Brightwater Ltd";
   std::vector<SitePc> pcs;
@@ -133,6 +140,11 @@ inline std::vector<SitePc> sitePcs() {
              "10", "21H2", "EnterpriseS",     19044,       Readiness::kReady};
   lab.user = "Lena";
   pcs.push_back(lab);
+  // The practice's records: Windows Server 2019, whose build is also Windows 10 1809's.
+  SitePc server{h,    "FILESRV", "Corvell Systems", "Rack R2", "CVLR2S9011", "20260610113000",
+                "10", "1809",    "ServerStandard",  17763};
+  server.server = true;
+  pcs.push_back(server);
   SitePc office{b,    "BW-OFFICE", "Tarrow",       "Desk D5", "TRW-D5-0091", "20260611140000",
                 "11", "25H2",      "Professional", 26200};
   office.user = "Tom";

@@ -10,9 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "assess/rules.h"
 #include "audit/changes.h"
 #include "base/maker.h"
 #include "base/sys.h"
+#include "base/zone.h"
 #include "collect/standin.h"
 #include "report/json.h"
 #include "report/json_read.h"
@@ -60,6 +62,29 @@ TEST(SiteOverview, RecordedPages) {
 
 // Nothing of one customer's PCs or files reaches the other's page, not even an unreadable file
 // that names the other customer.
+// Every PC the glance counts as no longer supported or ending within 6 months has a line about
+// its support in WHAT TO DO FIRST: once a Windows 11 past its release's end, a long-term edition
+// near its end and a Windows 10 of unknown readiness were counted and never acted on.
+TEST(SiteOverview, EveryPcCountedIsActedOn) {
+  const CivilTime today = instantToLocal(test::siteNow().unixSeconds());
+  int counted = 0;
+  for (const test::SitePc& pc : test::sitePcs()) {
+    const Audit a = test::siteAudit(pc);
+    const Support state = windowsSupport(a, today).state;
+    if (state != Support::kEnded && state != Support::kEndingSoon) continue;
+    ++counted;
+    std::vector<std::string_view> lines;
+    for (const Action& action : actions()) {
+      if (action.holds(a, today) && action.text.find("support") != std::string_view::npos) {
+        lines.push_back(action.text);
+      }
+    }
+    EXPECT_EQ(lines.size(), 1u) << pc.computer << " is counted, and acted on by " << lines.size()
+                                << " lines of its support";
+  }
+  EXPECT_GE(counted, 6);
+}
+
 TEST(SiteOverview, OtherCustomersNeverAppear) {
   test::ScratchFolder scratch("kestrane-overview-others");
   ASSERT_FALSE(test::writeSite(scratch.path()));
@@ -90,7 +115,7 @@ TEST(SiteOverview, OneRowPerPc) {
   test::ScratchFolder scratch("kestrane-overview-rows");
   ASSERT_FALSE(test::writeSite(scratch.path()));
   const std::string page = pageOf(scratch.path(), "halden & co");
-  EXPECT_NE(page.find("ALL PCS (6)"), std::string::npos);
+  EXPECT_NE(page.find("ALL PCS (7)"), std::string::npos);
   EXPECT_EQ(page.find("FRONTDESK"), std::string::npos) << "the earlier name stays out";
   EXPECT_EQ(test::countOf(page, "audited 2 times"), 1u);
   EXPECT_EQ(test::countOf(page, ">STORE</a>") + test::countOf(page, ">WORKSHOP</a>"), 2u);

@@ -74,6 +74,7 @@ std::vector<Source> sources() {
     if (pc.windows != "7")
       lastDay = servicingEnd(pc.windows, pc.release, pc.edition, pc.build).lastDay;
     if (pc.windows == "10" && pc.edition == "Professional") lastDay = {2025, 10, 14};
+    if (pc.server) lastDay = serverServicingEnd(pc.build).lastDay;
     out.push_back({"site " + pc.computer + " " + pc.date, lastDay, [pc](const std::string& day) {
                      test::SitePc on = pc;
                      on.date = day;
@@ -185,7 +186,8 @@ TEST(SupportAgreement, ReportOverviewAndDataFileSayTheSame) {
 
       const Said report = reportSays(a);
       // Windows 10 outside the long-term editions is an observation until its end as well.
-      const bool tenGeneral = trimSpace(a.WinMajor) == "10" && !a.WinServicing.longTerm;
+      const bool tenGeneral =
+          trimSpace(a.WinMajor) == "10" && !a.WinServicing.longTerm && !a.Server;
       const std::string reportStand = stand == Stand::kEnded        ? "ended"
                                       : stand == Stand::kEndingSoon ? "ends"
                                       : tenGeneral                  ? "ends"
