@@ -18,6 +18,7 @@
 #include "audit/audit.h"
 #include "audit/fields.h"
 #include "audit/lifecycle.h"
+#include "audit/thresholds.h"
 #include "base/calendar.h"
 #include "base/sys.h"
 #include "base/text.h"
@@ -192,14 +193,14 @@ class Reader {
     if (j.isBool()) flag = j.flag();
   }
   static void read(const Node& j, int& count, Form f = Form::kIfPositive) {
-    if (j.isInteger() && j.integer() >= INT32_MIN && j.integer() <= INT32_MAX) {
+    if (j.isInteger() && j.integer() >= -kPlausibleCount && j.integer() <= kPlausibleCount) {
       count = static_cast<int>(j.integer());
     } else if (f == Form::kIfNotNegative) {
       count = -1;  // how the record says none
     }
   }
   static void read(const Node& j, double& size, Form = Form::kIfPositive) {
-    if (j.isNumber() && j.number() >= 0) size = j.number();
+    if (j.isNumber() && j.number() >= 0 && j.number() <= kPlausibleBytes) size = j.number();
   }
   static void read(const Node& j, DateTime& time) {
     if (j.isString()) time = isoTime(j.text());

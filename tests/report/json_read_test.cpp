@@ -117,6 +117,44 @@ TEST(ReadAudit, WrongTypesAreUnknown) {
   EXPECT_TRUE(audit.Updates[0].Installed.isZero());
 }
 
+// A forged or damaged file's number beyond any real PC's is unknown, not a figure of hundreds of
+// digits on the page: once printed "1e308 bytes" as 300 digits of GB.
+TEST(ReadAudit, ImplausibleNumbersAreUnknown) {
+  const std::string head = R"({"format": "kestrane-audit", "version": 1, )";
+  const struct {
+    const char* what;
+    std::string member;
+    double Audit::*size;
+    int Audit::*count;
+    double read;  // what the record holds after reading
+  } cases[] = {
+      {"memory 1e308", R"("memoryBytes": 1e308)", &Audit::RAMTotal, nullptr, 0},
+      {"memory 2^61", R"("memoryBytes": 2305843009213693952)", &Audit::RAMTotal, nullptr, 0},
+      {"memory 64 GB kept", R"("memoryBytes": 68719476736)", &Audit::RAMTotal, nullptr,
+       68719476736.0},
+      {"largest memory 1e300", R"("memoryMaxBytes": 1e300)", &Audit::RAMMaxBytes, nullptr, 0},
+      {"cores 2e9", R"("cores": 2000000000)", nullptr, &Audit::CoreCount, 0},
+      {"cores 128 kept", R"("cores": 128)", nullptr, &Audit::CoreCount, 128},
+      {"threads -2e9", R"("threads": -2000000000)", nullptr, &Audit::ThreadCount, 0},
+      {"days 2e9 is none", R"("lastUpdateDays": 2000000000)", nullptr, &Audit::LastUpdateDays, -1},
+      {"days 400 kept", R"("lastUpdateDays": 400)", nullptr, &Audit::LastUpdateDays, 400},
+  };
+  for (const auto& c : cases) {
+    Audit audit;
+    ASSERT_FALSE(parseAudit(head + c.member + "}", audit)) << c.what;
+    EXPECT_EQ(c.size ? audit.*c.size : audit.*c.count, c.read) << c.what;
+  }
+  Audit disk;
+  ASSERT_FALSE(parseAudit(head + R"("disks": [{"name": "D", "bytes": 1e308}],
+      "drives": [{"drive": "C:", "bytes": 1e308, "freeBytes": 1e307}]})",
+                          disk));
+  ASSERT_EQ(disk.Disks.size(), 1u);
+  EXPECT_EQ(disk.Disks[0].Bytes, 0);
+  ASSERT_EQ(disk.Volumes.size(), 1u);
+  EXPECT_EQ(disk.Volumes[0].Size, 0);
+  EXPECT_EQ(disk.Volumes[0].Free, 0);
+}
+
 TEST(ReadAudit, ReadsTheTimeItsOffsetNames) {
   Audit audit;
   ASSERT_FALSE(parseAudit(
