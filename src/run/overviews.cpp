@@ -66,14 +66,13 @@ Error scan(const std::string& folder, Folder& out) {
         unread.claimed = claimsDataFile(text, customer);
         unread.claimedKey = customerKey(customer);
       } else {
-        std::vector<RAMStick>().swap(audit.RAM);
+        // The page's link to the report is there only when the report is.
+        std::string page = pageNameOf(name);
+        if (!sys::exists(sys::joinPath(folder, page))) page.clear();
         ReadFile file;
         file.key = customerKey(audit.Customer);
-        file.audit = std::move(audit);
-        // The page's link to the report is there only when the report is.
-        const std::string page = pageNameOf(name);
-        if (sys::exists(sys::joinPath(folder, page))) file.report = page;
-        file.name = std::move(name);
+        static_cast<SiteFile&>(file) =
+            siteFileOf(std::move(name), std::move(page), std::move(audit));
         out.read.push_back(std::move(file));
         continue;
       }
