@@ -220,6 +220,45 @@ TEST(ReadAuditSummary, AllButTheLongLists) {
   EXPECT_EQ(nested.OfficeLics.front().Name, "O");
 }
 
+// The overview reads only the start of a data file that holds the long lists last, as this
+// version writes them: the summary stops at them, whatever follows; a file that holds them among
+// the rest, as earlier versions wrote them, is still read whole and checked to its end.
+TEST(ReadAuditSummary, StopsAtTheListsWrittenLast) {
+  Audit laptop = test::goldenAudit(test::readData("collector-output.txt"));
+  laptop.Updates = {{"KB1", laptop.Date}};
+  const std::string text = jsonText(laptop);
+  const size_t lists = text.find("\"updates\"");
+  ASSERT_NE(lists, std::string::npos);
+  EXPECT_EQ(text.find("\"observations\"", lists), std::string::npos) << "lists not last";
+  Audit whole;
+  ASSERT_FALSE(parseAudit(text, whole));
+  whole.Software.clear();
+  whole.Updates.clear();
+  const struct {
+    const char* what;
+    size_t cut;  // the text's first bytes read
+  } cases[] = {
+      {"whole", text.size()},
+      {"cut in the programs", text.find("\"programs\"") + 20},
+      {"cut in the updates", lists + 12},
+      {"cut after the updates' name", lists + 10},
+  };
+  for (const auto& c : cases) {
+    Audit summary;
+    const Error err = parseAuditSummary(std::string_view(text).substr(0, c.cut), summary);
+    ASSERT_FALSE(err) << c.what << ": " << err.text();
+    EXPECT_EQ(test::firstDifference(jsonText(summary), jsonText(whole)), "") << c.what;
+  }
+  // The order an earlier version wrote: the updates before the Office facts.
+  const std::string head = R"({"format": "kestrane-audit", "version": 1, "computer": "PC", )";
+  const std::string earlier =
+      head + R"("updates": [{"id": "KB1"}], "office365": true, "programs": [)";
+  Audit old;
+  EXPECT_TRUE(parseAuditSummary(earlier, old).failed());
+  ASSERT_FALSE(parseAuditSummary(earlier + "]}", old));
+  EXPECT_TRUE(old.Office365);
+}
+
 TEST(ReadAudit, FileErrorsNameThePath) {
   test::ScratchFolder scratch("kestrane-read-test");
   Audit audit;
