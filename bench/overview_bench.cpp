@@ -4,7 +4,8 @@
 // customers. Run with scripts/bench --benchmark_filter=Overview.
 //
 // OverviewFolder: WriteOverviews on the folder, reading every file from the disk and writing both
-// customers' pages. OverviewParseAudit: parseAudit of the same texts, already in memory.
+// customers' pages. OverviewRebuild: one customer's overview, as an audit rebuilds it, in that
+// folder against an empty one. OverviewParseAudit: parseAudit of the same texts, already in memory.
 // OverviewJsonOnly: the floor, merely parsing the same texts as JSON. Counter per_file: the time
 // of one data file (seconds, printed with the unit); data_MB: the folder's size.
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@
 #include "base/sys.h"
 #include "collect/parser.h"
 #include "collector_gen.h"
+#include "heap_counter.h"
 #include "report/json.h"
 #include "report/json_read.h"
 #include "report/overview.h"
@@ -100,6 +102,27 @@ void OverviewFolder(benchmark::State& state) {
   perFile(state);
 }
 
+// What every audit adds to its own work: the rebuild of its customer's overview, in a folder of
+// the site's 2,000 data files (Arg 1) against an empty one (Arg 0). Counter peak_MB: the most
+// heap the rebuild held.
+void OverviewRebuild(benchmark::State& state) {
+  const std::string empty = sys::joinPath(
+      sys::tempFolder(), "kestrane-overview-empty-" + std::to_string(sys::processId()));
+  std::filesystem::create_directories(empty);
+  const std::string folder = state.range(0) ? site().folder : empty;
+  std::string path;
+  resetHeapPeak();
+  const size_t before = heapInUse();
+  for (auto _ : state) {
+    if (Error err = WriteOverview(folder, "Halden & Co", dmtf(kRecordedNow), path)) {
+      state.SkipWithError(err.text().c_str());
+      break;
+    }
+  }
+  state.counters["peak_MB"] = static_cast<double>(heapPeak() - before) / (1024.0 * 1024.0);
+  std::filesystem::remove_all(empty);
+}
+
 void OverviewParseAudit(benchmark::State& state) {
   const Site& s = site();
   for (auto _ : state) {
@@ -125,6 +148,7 @@ void OverviewJsonOnly(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(OverviewFolder)->Unit(benchmark::kMillisecond);
+BENCHMARK(OverviewRebuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(OverviewParseAudit)->Unit(benchmark::kMillisecond);
 BENCHMARK(OverviewJsonOnly)->Unit(benchmark::kMillisecond);
 

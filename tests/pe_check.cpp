@@ -1,9 +1,9 @@
 // Checks a built Kestrane.exe before it ships, reading the file itself (no Windows needed):
 //   pe_check FILE VERSION
-// FILE must be a 32-bit (PE32, i386) GUI-subsystem program that imports only Windows' own DLLs
-// and carries a version record whose file and product versions are VERSION (e.g. 1.1.0.0) and
-// an application manifest. Prints one line describing the file when it passes; otherwise one
-// line per fault on standard error, and exits 1.
+// FILE must be a 32-bit (PE32, i386), large-address-aware GUI-subsystem program that imports
+// only Windows' own DLLs and carries a version record whose file and product versions are VERSION
+// (e.g. 1.1.0.0) and an application manifest. Prints one line describing the file when it passes;
+// otherwise one line per fault on standard error, and exits 1.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +29,9 @@ constexpr std::string_view kSystemDlls[] = {
 constexpr uint16_t kMachineI386 = 0x14C;
 constexpr uint16_t kMagicPe32 = 0x10B;
 constexpr uint16_t kSubsystemGui = 2;
+// IMAGE_FILE_LARGE_ADDRESS_AWARE: the 32-bit program may use 4 GB under 64-bit Windows instead of
+// 2 GB, room that the overview of a large site's folder needs.
+constexpr uint32_t kLargeAddressAware = 0x20;
 constexpr uint32_t kImportDirectory = 1;
 constexpr uint32_t kResourceDirectory = 2;
 constexpr uint32_t kRtVersion = 16;
@@ -156,9 +159,10 @@ std::string check(const std::string& path, const std::string& version, Report& r
   const auto machine = image.u16(coff);
   const auto sectionCount = image.u16(coff + 2);
   const auto optionalSize = image.u16(coff + 16);
+  const auto characteristics = image.u16(coff + 18);
   const size_t opt = coff + 20;
   const auto magic = image.u16(opt);
-  if (!machine || !sectionCount || !optionalSize || !magic) {
+  if (!machine || !sectionCount || !optionalSize || !characteristics || !magic) {
     report.fault("truncated headers");
     return {};
   }
@@ -169,6 +173,7 @@ std::string check(const std::string& path, const std::string& version, Report& r
     return {};
   }
   if (image.u16(opt + 68) != kSubsystemGui) report.fault("not a GUI-subsystem program");
+  if (!(*characteristics & kLargeAddressAware)) report.fault("not large-address-aware");
 
   const size_t sectionTable = opt + *optionalSize;
   for (uint32_t i = 0; i < *sectionCount; ++i) {
@@ -203,7 +208,7 @@ std::string check(const std::string& path, const std::string& version, Report& r
     if (!system) report.fault("imports " + name + ", which is not part of Windows");
   }
 
-  std::string found = "PE32 i386 GUI, imports " + imports;
+  std::string found = "PE32 i386 GUI large-address-aware, imports " + imports;
   const auto resourceRva = directory(kResourceDirectory);
   const auto resourceAt = resourceRva && *resourceRva ? image.offsetOf(*resourceRva) : std::nullopt;
   if (!resourceAt) {

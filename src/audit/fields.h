@@ -184,7 +184,7 @@ void visitFields(C& c, V&& v) {
   v("observationsGone", c.GoneObservations);
 }
 
-// The form first, then the facts in the page's order; the findings last.
+// The form first, then the facts in the page's order, the findings, and the long lists last.
 template <RecordOf<Audit> A, class V>
 void visitFields(A& a, V&& v) {
   v("date", a.Date);
@@ -230,7 +230,6 @@ void visitFields(A& a, V&& v) {
   v("oemKey", a.OEMKey);
   v("lastUpdate", a.LastUpdateTime);
   v("lastUpdateDays", a.LastUpdateDays, Form::kIfNotNegative);
-  v("updates", a.Updates);
 
   v("officeInstalls", a.OfficeInstalls);
   v("officeLicences", a.OfficeLics);
@@ -259,12 +258,16 @@ void visitFields(A& a, V&& v) {
   v("batteryHealthPercent", a.BatteryHealth, Form::kIfPositive);
   v("security", a.Security);
 
-  v("programs", a.Software);
   v("observations", a.Warn);
   v("goodPoints", a.Good);
   // Null both when no earlier audit of this PC was compared.
   v("previous", a.Previous);
   v("changes", a.Changes);
+
+  // The long lists last, where a reader that needs neither (the site overview) stops before
+  // them; files that an earlier version wrote hold them among the rest.
+  v("updates", a.Updates);
+  v("programs", a.Software);
 }
 
 }  // namespace kestrane

@@ -34,4 +34,19 @@ inline constexpr double kWin11SystemDiskGB = 64;  // decimal gigabytes, the unit
 inline constexpr int kWin11Cores = 2;
 inline constexpr int kWin11ClockMHz = 1000;
 
+// The most lines of one kind (programs, memory modules or disks added or removed, drives,
+// observations new or gone) that a report's changes since the previous audit list; the rest are
+// counted in one line, so that a PC reinstalled between audits, or a forged earlier data file of
+// thousands of drives, still prints on a page or two. The data file keeps them all.
+inline constexpr int kListedChanges = 25;
+
+// The plausible ranges of a data file's numbers, beyond which a number read back is unknown: a
+// data file is outside input, and a forged or damaged one's 1e308 would otherwise be printed as
+// a figure of hundreds of digits. A byte count (memory, disks, drives, free space) up to 10^18
+// (a million TB), a hundred thousand times the largest disk a PC holds today; any other whole
+// number (cores, threads, slots, MHz, days, per cent) from minus to plus a million, far beyond
+// any real PC's yet never a figure wider than a page's column.
+inline constexpr double kPlausibleBytes = 1e18;
+inline constexpr int kPlausibleCount = 1000000;
+
 }  // namespace kestrane

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "assess/rules.h"
 #include "audit/audit.h"
@@ -100,10 +101,6 @@ void observations(Page& page, const Audit& a) {
   page.raw("</div>");
 }
 
-// The most program changes the page lists; the rest are counted in one line, so a PC that was
-// reinstalled between audits still prints on a page or two. The data file keeps them all.
-constexpr size_t kListedPrograms = 25;
-
 // One row of a then-and-now table; an empty side reads "-".
 void changeRow(Page& page, std::string_view what, std::string_view then, std::string_view now) {
   page.raw("<tr>")
@@ -149,6 +146,21 @@ std::string percentText(int percent) { return percent > 0 ? std::to_string(perce
 
 std::string countText(size_t n, const char* what) { return std::to_string(n) + " " + what; }
 
+// The line that counts the rows of a kind beyond the listed ones.
+void moreRow(Page& page, size_t more) {
+  page.raw("<tr><td colspan=\"3\">and ")
+      .number(static_cast<int>(more))
+      .raw(" more (all are in the data file)</td></tr>");
+}
+
+// The rows of one kind of change, up to kListedChanges, and then the count of the rest.
+template <class T, class Row>
+void listedRows(Page& page, const std::vector<T>& items, Row row) {
+  const size_t limit = kListedChanges;
+  for (size_t i = 0; i < items.size() && i < limit; ++i) row(items[i]);
+  if (items.size() > limit) moreRow(page, items.size() - limit);
+}
+
 void programChanges(Page& page, const Changes& c) {
   const size_t total = c.Installed.size() + c.Removed.size() + c.Updated.size();
   if (total == 0) return;
@@ -162,25 +174,23 @@ void programChanges(Page& page, const Changes& c) {
     comma = ", ";
   }
   changeGroup(page, heading);
+  // The programs are one kind, whether installed, removed or updated.
+  const size_t limit = kListedChanges;
   size_t listed = 0;
   for (const Software& s : c.Installed) {
-    if (listed++ < kListedPrograms)
+    if (listed++ < limit)
       changeRow(page, programText(s.Name, s.Publisher), "",
                 s.Version.empty() ? "installed" : s.Version);
   }
   for (const Software& s : c.Removed) {
-    if (listed++ < kListedPrograms)
+    if (listed++ < limit)
       changeRow(page, programText(s.Name, s.Publisher), s.Version.empty() ? "installed" : s.Version,
                 "");
   }
   for (const ProgramUpdate& u : c.Updated) {
-    if (listed++ < kListedPrograms) changeRow(page, programText(u.Name, u.Publisher), u.Was, u.Now);
+    if (listed++ < limit) changeRow(page, programText(u.Name, u.Publisher), u.Was, u.Now);
   }
-  if (total > kListedPrograms) {
-    page.raw("<tr><td colspan=\"3\">and ")
-        .number(static_cast<int>(total - kListedPrograms))
-        .raw(" more (all are in the data file)</td></tr>");
-  }
+  if (total > limit) moreRow(page, total - limit);
 }
 
 // After the observations, for an audit compared with an earlier one of the same PC: what
@@ -204,20 +214,24 @@ void changesSection(Page& page, const Audit& a) {
     changeGroup(page, "Hardware");
     textRow(page, "Processor", c.Processor);
     if (c.Memory) changeRow(page, "Total RAM", sizeText(c.Memory->Was), sizeText(c.Memory->Now));
-    for (const RAMStick& m : c.ModulesAdded)
+    listedRows(page, c.ModulesAdded, [&](const RAMStick& m) {
       changeRow(page, "Memory module added", "", moduleText(m));
-    for (const RAMStick& m : c.ModulesRemoved)
+    });
+    listedRows(page, c.ModulesRemoved, [&](const RAMStick& m) {
       changeRow(page, "Memory module removed", moduleText(m), "");
-    for (const Disk& d : c.DisksAdded) changeRow(page, "Disk added", "", diskText(d));
-    for (const Disk& d : c.DisksRemoved) changeRow(page, "Disk removed", diskText(d), "");
+    });
+    listedRows(page, c.DisksAdded,
+               [&](const Disk& d) { changeRow(page, "Disk added", "", diskText(d)); });
+    listedRows(page, c.DisksRemoved,
+               [&](const Disk& d) { changeRow(page, "Disk removed", diskText(d), ""); });
     textRow(page, "Graphics", c.Graphics);
   }
   programChanges(page, c);
   if (!c.Drives.empty() || c.Battery) {
     changeGroup(page, "Free space and battery");
-    for (const DriveSpace& d : c.Drives) {
+    listedRows(page, c.Drives, [&](const DriveSpace& d) {
       changeRow(page, d.Drive, spaceText(d.WasFree, d.WasSize), spaceText(d.NowFree, d.NowSize));
-    }
+    });
     if (c.Battery)
       changeRow(page, "Battery health", percentText(c.Battery->Was), percentText(c.Battery->Now));
   }
@@ -227,8 +241,10 @@ void changesSection(Page& page, const Audit& a) {
     if (!c.NewObservations.empty() && !c.GoneObservations.empty()) heading += ", ";
     if (!c.GoneObservations.empty()) heading += countText(c.GoneObservations.size(), "gone");
     changeGroup(page, heading);
-    for (const std::string& w : c.NewObservations) changeRow(page, "New", "", w);
-    for (const std::string& w : c.GoneObservations) changeRow(page, "Gone", w, "");
+    listedRows(page, c.NewObservations,
+               [&](const std::string& w) { changeRow(page, "New", "", w); });
+    listedRows(page, c.GoneObservations,
+               [&](const std::string& w) { changeRow(page, "Gone", w, ""); });
   }
   page.raw("</table>");
 }

@@ -18,6 +18,7 @@
 #include "audit/audit.h"
 #include "audit/fields.h"
 #include "audit/lifecycle.h"
+#include "audit/thresholds.h"
 #include "base/calendar.h"
 #include "base/sys.h"
 #include "base/text.h"
@@ -192,14 +193,14 @@ class Reader {
     if (j.isBool()) flag = j.flag();
   }
   static void read(const Node& j, int& count, Form f = Form::kIfPositive) {
-    if (j.isInteger() && j.integer() >= INT32_MIN && j.integer() <= INT32_MAX) {
+    if (j.isInteger() && j.integer() >= -kPlausibleCount && j.integer() <= kPlausibleCount) {
       count = static_cast<int>(j.integer());
     } else if (f == Form::kIfNotNegative) {
       count = -1;  // how the record says none
     }
   }
   static void read(const Node& j, double& size, Form = Form::kIfPositive) {
-    if (j.isNumber() && j.number() >= 0) size = j.number();
+    if (j.isNumber() && j.number() >= 0 && j.number() <= kPlausibleBytes) size = j.number();
   }
   static void read(const Node& j, DateTime& time) {
     if (j.isString()) time = isoTime(j.text());
@@ -339,9 +340,18 @@ class Skimmer {
  public:
   explicit Skimmer(std::string_view text) : t_(text) {}
 
-  // The reason the text is not, or "" with the spans (start, end) of the skipped values.
+  // Where the skim stopped, when it did (see run).
+  const std::optional<size_t>& stop() const { return stop_; }
+
+  // The reason the text is not, or "" with the spans (start, end) of the skipped values. With
+  // needed given, the skim stops at the first member named skip once the top-level object had
+  // every member of needed: stop() is then where that member's name starts, and what follows is
+  // not even checked.
   std::string run(std::initializer_list<std::string_view> skip,
-                  std::vector<std::pair<size_t, size_t>>& spans) {
+                  std::vector<std::pair<size_t, size_t>>& spans,
+                  const std::vector<std::string_view>& needed = {}) {
+    needed_ = &needed;
+    seen_.assign(needed.size(), false);
     std::vector<char> open;  // '{' or '[' for each container the value is inside
     bool skipping = false;
     size_t start = 0;
@@ -366,6 +376,7 @@ class Skimmer {
           open.pop_back();
         } else if (c == '{') {
           if (!member(open.size() == 1, skip, skipping)) return invalid();
+          if (stop_) return {};
           continue;
         } else {
           continue;
@@ -398,6 +409,7 @@ class Skimmer {
           ++i_;
           space();
           if (open.back() == '{' && !member(open.size() == 1, skip, skipping)) return invalid();
+          if (stop_) return {};
           break;
         }
         if (t_[i_] != (open.back() == '{' ? '}' : ']')) return invalid();
@@ -429,7 +441,14 @@ class Skimmer {
     if (i_ >= t_.size() || t_[i_] != ':') return false;
     ++i_;
     space();
-    if (top) skipping = std::find(skip.begin(), skip.end(), name) != skip.end();
+    if (!top) return true;
+    skipping = std::find(skip.begin(), skip.end(), name) != skip.end();
+    const auto need = std::find(needed_->begin(), needed_->end(), name);
+    if (need != needed_->end()) seen_[static_cast<size_t>(need - needed_->begin())] = true;
+    if (skipping && !needed_->empty() &&
+        std::find(seen_.begin(), seen_.end(), false) == seen_.end()) {
+      stop_ = from - 1;
+    }
     return true;
   }
 
@@ -486,7 +505,24 @@ class Skimmer {
 
   std::string_view t_;
   size_t i_ = 0;
+  const std::vector<std::string_view>* needed_ = nullptr;
+  std::vector<bool> seen_;
+  std::optional<size_t> stop_;
 };
+
+// The top-level members parseAudit reads, but the lists of programs and updates.
+std::vector<std::string_view> summaryKeys() {
+  std::vector<std::string_view> keys = {"format", "version", "antivirusKnown"};
+  Audit audit;
+  visitFields(audit, [&](std::string_view key, auto&& member, auto&&...) {
+    // As the reader: a value derived from members is not read.
+    if constexpr (std::is_lvalue_reference_v<decltype(member)> &&
+                  !std::is_const_v<std::remove_reference_t<decltype(member)>>) {
+      if (key != "programs" && key != "updates") keys.push_back(key);
+    }
+  });
+  return keys;
+}
 
 }  // namespace
 
@@ -513,11 +549,13 @@ Error parseAudit(std::string_view text, Audit& audit) {
 }
 
 Error parseAuditSummary(std::string_view text, Audit& audit) {
+  static const std::vector<std::string_view> kNeeded = summaryKeys();
   std::vector<std::pair<size_t, size_t>> spans;
-  if (std::string reason = Skimmer(text).run({"programs", "updates"}, spans); !reason.empty()) {
+  Skimmer skim(text);
+  if (std::string reason = skim.run({"programs", "updates"}, spans, kNeeded); !reason.empty()) {
     return Error(reason);
   }
-  if (spans.empty()) return parseAudit(text, audit);
+  if (spans.empty() && !skim.stop()) return parseAudit(text, audit);
   try {
     std::string rest;
     size_t from = 0;
@@ -525,7 +563,18 @@ Error parseAuditSummary(std::string_view text, Audit& audit) {
       rest.append(text, from, start - from).append("[]");
       from = end;
     }
-    rest.append(text, from);
+    if (skim.stop()) {
+      // The object closed before the member it stopped at, and the comma before that dropped.
+      rest.append(text, from, *skim.stop() - from);
+      while (!rest.empty() &&
+             std::string_view(" \t\r\n").find(rest.back()) != std::string_view::npos) {
+        rest.pop_back();
+      }
+      if (!rest.empty() && rest.back() == ',') rest.pop_back();
+      rest.push_back('}');
+    } else {
+      rest.append(text, from);
+    }
     return parseAudit(rest, audit);
   } catch (const std::bad_alloc&) {
     return Error("too large to read (out of memory)");

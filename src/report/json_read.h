@@ -16,6 +16,11 @@ inline constexpr size_t kDataFileLimit = size_t{32} * 1024 * 1024;
 inline constexpr size_t kDataValueLimit = 1'000'000;
 inline constexpr int kDataDepthLimit = 16;
 
+// How much of a data file a reader of many (the site overview) reads first, hoping that its start
+// holds all it needs (parseAuditSummary): all but the lists of a PC's audit, its observations and
+// changes included, fit in a few kilobytes; a longer file is read whole.
+inline constexpr size_t kDataFileStart = 16 * 1024;
+
 // An audit read back from a data file's text (json_read.cpp), the form values, facts and
 // findings as the file holds them; texts the page shows beside a fact in machine form (sizes,
 // the installation date as a text, ...) stay empty, and the servicing end holds only its day.
@@ -27,7 +32,10 @@ Error parseAudit(std::string_view text, Audit& audit);
 
 // parseAudit without the programs and the updates, for a reader of many data files that shows
 // neither: their lists are only checked to be well-formed JSON, which is many times quicker than
-// reading them, and the audit holds none. Fails as parseAudit does.
+// reading them, and the audit holds none. Where every other member the reader takes came before
+// them, as this version writes its files, the reading stops at the first of them: what follows is
+// not checked, so text may be only the start of a data file, cut anywhere after that point.
+// Fails as parseAudit does.
 Error parseAuditSummary(std::string_view text, Audit& audit);
 
 // Whether a text that parseAudit refuses still says it is a data file: a JSON object (within the

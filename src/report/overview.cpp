@@ -196,7 +196,7 @@ void glance(Page& page, const Site& site, const CivilTime& today) {
          : a.W11Ready == Readiness::kNotReady ? notReady
                                               : unknownReady);
     }
-    if (!a.Warn.empty()) ++observed;
+    if (pc.latest->observations > 0) ++observed;
   }
   page.raw("<h2>AT A GLANCE</h2><div class=\"gl\">");
   std::vector<Slice> slices;
@@ -397,8 +397,8 @@ constexpr PcColumn kPcColumns[] = {
     {"Obs.",
      [](Page& page, const PcLine& l) {
        // More observations than at the audit before: the PC got worse since the last visit.
-       const bool grew = l.audit.Changes && observationsGrew(*l.audit.Changes);
-       page.raw(grew ? "<td class=\"bad\">" : "<td>").number(static_cast<int>(l.audit.Warn.size()));
+       const bool grew = l.pc.latest->observationsGrew;
+       page.raw(grew ? "<td class=\"bad\">" : "<td>").number(l.pc.latest->observations);
        if (grew) page.raw(" &#9650;");
        page.raw("</td>");
      }},
@@ -410,7 +410,7 @@ constexpr PcColumn kPcColumns[] = {
          page.raw("<br><span class=\"sm\">audited ").number(l.pc.audits).raw(" times</span>");
        }
        if (a.Changes && a.Previous) {
-         const int changes = changeCount(*a.Changes);
+         const int changes = l.pc.latest->changes;
          page.raw("<br><span class=\"sm\">")
              .number(changes)
              .text(changes == 1 ? " change since " : " changes since ")
@@ -475,6 +475,26 @@ std::string overviewHtml(const Site& site, DateTime now, const Letterhead& lette
   footnote(page, site);
   closing(page, now, letterhead);
   return validUtf8(page.take());
+}
+
+SiteFile siteFileOf(std::string name, std::string report, Audit audit) {
+  SiteFile file;
+  file.observations = static_cast<int>(audit.Warn.size());
+  if (audit.Changes) {
+    file.changes = changeCount(*audit.Changes);
+    file.observationsGrew = observationsGrew(*audit.Changes);
+    audit.Changes.emplace();
+  }
+  // Swapped with empty ones, as clear() would keep their memory.
+  std::vector<std::string>().swap(audit.Warn);
+  std::vector<std::string>().swap(audit.Good);
+  std::vector<Software>().swap(audit.Software);
+  std::vector<Update>().swap(audit.Updates);
+  std::vector<RAMStick>().swap(audit.RAM);
+  file.name = std::move(name);
+  file.report = std::move(report);
+  file.audit = std::move(audit);
+  return file;
 }
 
 std::vector<std::string_view> overviewHeadings() {

@@ -22,12 +22,22 @@ struct UnplacedFile {
   std::string reason;  // why it could not be read
 };
 
-// One readable data file of a site: its audit without the lists no overview shows.
+// One readable data file of a site, as siteFileOf keeps it: its audit without the texts and lists
+// no overview shows (its observations, good points, programs, updates, memory modules and the
+// lists of what changed), which a site of many large data files would otherwise hold all at
+// once, and the counts the overview shows of them instead.
 struct SiteFile {
   std::string name;    // the data file's name in the folder
   std::string report;  // the name of its report page beside it, empty when there is none
   Audit audit;
+  int observations = 0;           // the audit's observations
+  int changes = 0;                // changeCount of its changes, when it has them
+  bool observationsGrew = false;  // observationsGrew of its changes, when it has them
 };
+
+// The SiteFile of a data file's audit: counts what the overview counts, then drops what it does
+// not show. audit.Changes stays present exactly when it was, emptied.
+SiteFile siteFileOf(std::string name, std::string report, Audit audit);
 
 // One PC of a site: its latest audit and how many the folder holds.
 struct SitePc {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -54,26 +55,37 @@ Error scan(const std::string& folder, Folder& out) {
   for (std::string& name : names) {
     if (!isDataFileName(name)) continue;
     UnreadFile unread;
-    if (Error err = sys::readFile(sys::joinPath(folder, name), text, kDataFileLimit + 1)) {
+    const std::string path = sys::joinPath(folder, name);
+    Audit audit;
+    // Its start first: a data file that holds its long lists last (as this version writes them)
+    // has there all that the overview reads, so a folder of thousands is read in a fraction of
+    // its size. Anything else, a start that does not read included, is read whole.
+    Error err = sys::readFile(path, text, kDataFileStart);
+    bool summarised = false;
+    if (!err && text.size() == kDataFileStart) {
+      uint64_t size = 0;
+      summarised =
+          sys::fileSize(path, size) && size <= kDataFileLimit && !parseAuditSummary(text, audit);
+      if (!summarised) err = sys::readFile(path, text, kDataFileLimit + 1);
+    }
+    if (err) {
       unread.reason = err.text();
     } else if (text.size() > kDataFileLimit) {
       unread.reason = "larger than " + std::to_string(kDataFileLimit >> 20) + " MB";
     } else {
-      Audit audit;
-      if (Error err = parseAuditSummary(text, audit)) {
-        unread.reason = err.text();
+      if (Error refused = summarised ? Error() : parseAuditSummary(text, audit)) {
+        unread.reason = refused.text();
         std::string customer;
         unread.claimed = claimsDataFile(text, customer);
         unread.claimedKey = customerKey(customer);
       } else {
-        std::vector<RAMStick>().swap(audit.RAM);
+        // The page's link to the report is there only when the report is.
+        std::string page = pageNameOf(name);
+        if (!sys::exists(sys::joinPath(folder, page))) page.clear();
         ReadFile file;
         file.key = customerKey(audit.Customer);
-        file.audit = std::move(audit);
-        // The page's link to the report is there only when the report is.
-        const std::string page = pageNameOf(name);
-        if (sys::exists(sys::joinPath(folder, page))) file.report = page;
-        file.name = std::move(name);
+        static_cast<SiteFile&>(file) =
+            siteFileOf(std::move(name), std::move(page), std::move(audit));
         out.read.push_back(std::move(file));
         continue;
       }

@@ -273,6 +273,52 @@ TEST(Changes, ManyProgramsAreCountedNotAllListed) {
   EXPECT_EQ(json::parse(jsonText(now))["changes"]["programsInstalled"].size(), 30u);
 }
 
+// A forged earlier data file of 100,000 drives once made a report page of 6.5 MB: each kind of
+// line is listed up to the limit and the rest counted, as the programs are; the data file keeps
+// them all.
+TEST(Changes, EachKindIsListedUpToTheLimit) {
+  constexpr int kMany = 1000;
+  Audit then = laptop();
+  Audit now = laptop();
+  for (int i = 0; i < kMany; ++i) {
+    const std::string n = std::to_string(i);
+    then.RAM.push_back({"Slot " + n, "DDR4", "", "", "M" + n, kGiB, 0});
+    then.Disks.push_back(disk("Disk " + n, "S" + n));
+    then.Volumes.push_back({"V" + n + ":", "", "NTFS", kGiB, kGiB / 2});
+    then.Warn.push_back("Old observation " + n);
+    now.Warn.push_back("New observation " + n);
+  }
+  now.Changes = compareAudits(then, now);
+  now.Previous = PreviousAudit{"x.json", then.Date};
+  const std::string section = sectionText(HTML(now));
+  const std::string more =
+      std::to_string(kMany - kListedChanges) + " more (all are in the data file)";
+  const struct {
+    const char* kind;
+    std::string last;  // the last row listed, then the count of the rest
+  } cases[] = {
+      {"modules removed",
+       "Memory module removed | 1.0 GB DDR4 M" + std::to_string(kListedChanges - 1)},
+      {"disks removed", "Disk removed | Disk " + std::to_string(kListedChanges - 1) + ", serial S" +
+                            std::to_string(kListedChanges - 1) + " | -"},
+      {"new observations", "New | - | New observation " + std::to_string(kListedChanges - 1)},
+      {"gone observations",
+       "Gone | Old observation " + std::to_string(kListedChanges - 1) + " | -"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(section.find(c.last), std::string::npos) << c.kind << "\n" << section.substr(0, 4000);
+  }
+  size_t counted = 0;
+  for (size_t at = section.find(" more (all are in"); at != std::string::npos;
+       at = section.find(" more (all are in", at + 1)) {
+    ++counted;
+  }
+  EXPECT_EQ(counted, 5u);  // modules, disks, drives, new and gone observations
+  EXPECT_LT(section.size(), 20000u);
+  EXPECT_NE(section.find("and " + more), std::string::npos);
+  EXPECT_EQ(json::parse(jsonText(now))["changes"]["drives"].size(), size_t{kMany} + 1);
+}
+
 // What the site overview shows of a PC: its number of changes and whether its observations grew.
 TEST(Changes, CountAndGrowth) {
   const struct {

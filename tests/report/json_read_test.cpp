@@ -117,6 +117,44 @@ TEST(ReadAudit, WrongTypesAreUnknown) {
   EXPECT_TRUE(audit.Updates[0].Installed.isZero());
 }
 
+// A forged or damaged file's number beyond any real PC's is unknown, not a figure of hundreds of
+// digits on the page: once printed "1e308 bytes" as 300 digits of GB.
+TEST(ReadAudit, ImplausibleNumbersAreUnknown) {
+  const std::string head = R"({"format": "kestrane-audit", "version": 1, )";
+  const struct {
+    const char* what;
+    std::string member;
+    double Audit::*size;
+    int Audit::*count;
+    double read;  // what the record holds after reading
+  } cases[] = {
+      {"memory 1e308", R"("memoryBytes": 1e308)", &Audit::RAMTotal, nullptr, 0},
+      {"memory 2^61", R"("memoryBytes": 2305843009213693952)", &Audit::RAMTotal, nullptr, 0},
+      {"memory 64 GB kept", R"("memoryBytes": 68719476736)", &Audit::RAMTotal, nullptr,
+       68719476736.0},
+      {"largest memory 1e300", R"("memoryMaxBytes": 1e300)", &Audit::RAMMaxBytes, nullptr, 0},
+      {"cores 2e9", R"("cores": 2000000000)", nullptr, &Audit::CoreCount, 0},
+      {"cores 128 kept", R"("cores": 128)", nullptr, &Audit::CoreCount, 128},
+      {"threads -2e9", R"("threads": -2000000000)", nullptr, &Audit::ThreadCount, 0},
+      {"days 2e9 is none", R"("lastUpdateDays": 2000000000)", nullptr, &Audit::LastUpdateDays, -1},
+      {"days 400 kept", R"("lastUpdateDays": 400)", nullptr, &Audit::LastUpdateDays, 400},
+  };
+  for (const auto& c : cases) {
+    Audit audit;
+    ASSERT_FALSE(parseAudit(head + c.member + "}", audit)) << c.what;
+    EXPECT_EQ(c.size ? audit.*c.size : audit.*c.count, c.read) << c.what;
+  }
+  Audit disk;
+  ASSERT_FALSE(parseAudit(head + R"("disks": [{"name": "D", "bytes": 1e308}],
+      "drives": [{"drive": "C:", "bytes": 1e308, "freeBytes": 1e307}]})",
+                          disk));
+  ASSERT_EQ(disk.Disks.size(), 1u);
+  EXPECT_EQ(disk.Disks[0].Bytes, 0);
+  ASSERT_EQ(disk.Volumes.size(), 1u);
+  EXPECT_EQ(disk.Volumes[0].Size, 0);
+  EXPECT_EQ(disk.Volumes[0].Free, 0);
+}
+
 TEST(ReadAudit, ReadsTheTimeItsOffsetNames) {
   Audit audit;
   ASSERT_FALSE(parseAudit(
@@ -180,6 +218,45 @@ TEST(ReadAuditSummary, AllButTheLongLists) {
   ASSERT_FALSE(parseAuditSummary(cases[2].text, nested));
   ASSERT_EQ(nested.OfficeLics.size(), 1u);
   EXPECT_EQ(nested.OfficeLics.front().Name, "O");
+}
+
+// The overview reads only the start of a data file that holds the long lists last, as this
+// version writes them: the summary stops at them, whatever follows; a file that holds them among
+// the rest, as earlier versions wrote them, is still read whole and checked to its end.
+TEST(ReadAuditSummary, StopsAtTheListsWrittenLast) {
+  Audit laptop = test::goldenAudit(test::readData("collector-output.txt"));
+  laptop.Updates = {{"KB1", laptop.Date}};
+  const std::string text = jsonText(laptop);
+  const size_t lists = text.find("\"updates\"");
+  ASSERT_NE(lists, std::string::npos);
+  EXPECT_EQ(text.find("\"observations\"", lists), std::string::npos) << "lists not last";
+  Audit whole;
+  ASSERT_FALSE(parseAudit(text, whole));
+  whole.Software.clear();
+  whole.Updates.clear();
+  const struct {
+    const char* what;
+    size_t cut;  // the text's first bytes read
+  } cases[] = {
+      {"whole", text.size()},
+      {"cut in the programs", text.find("\"programs\"") + 20},
+      {"cut in the updates", lists + 12},
+      {"cut after the updates' name", lists + 10},
+  };
+  for (const auto& c : cases) {
+    Audit summary;
+    const Error err = parseAuditSummary(std::string_view(text).substr(0, c.cut), summary);
+    ASSERT_FALSE(err) << c.what << ": " << err.text();
+    EXPECT_EQ(test::firstDifference(jsonText(summary), jsonText(whole)), "") << c.what;
+  }
+  // The order an earlier version wrote: the updates before the Office facts.
+  const std::string head = R"({"format": "kestrane-audit", "version": 1, "computer": "PC", )";
+  const std::string earlier =
+      head + R"("updates": [{"id": "KB1"}], "office365": true, "programs": [)";
+  Audit old;
+  EXPECT_TRUE(parseAuditSummary(earlier, old).failed());
+  ASSERT_FALSE(parseAuditSummary(earlier + "]}", old));
+  EXPECT_TRUE(old.Office365);
 }
 
 TEST(ReadAudit, FileErrorsNameThePath) {

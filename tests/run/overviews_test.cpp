@@ -214,6 +214,31 @@ TEST(SiteOverview, ChangesSinceThePreviousAudit) {
   }
 }
 
+// A folder of 20 data files with 30 MB of observations each once took 755 MB to make its overview:
+// each file's audit is kept with the counts the overview shows, not the texts it does not.
+TEST(SiteOverview, KeepsCountsNotTexts) {
+  test::SitePc pc = test::sitePcs().front();
+  Audit then = test::siteAudit(pc);
+  Audit now = test::siteAudit(pc);
+  now.Warn = {"Office is NOT activated.", "Disk failing.", "Windows is NOT activated."};
+  now.Good = {"Windows is up to date."};
+  now.Software = {{"Quillnote", "8.6", "", ""}};
+  now.Updates = {{"KB1", now.Date}};
+  now.Changes = compareAudits(then, now);
+  now.Previous = PreviousAudit{"Audit - then.json", then.Date};
+  const SiteFile file = siteFileOf("a.json", "a.html", now);
+  EXPECT_EQ(file.observations, 3);
+  EXPECT_EQ(file.changes, changeCount(*now.Changes));
+  EXPECT_TRUE(file.observationsGrew);
+  EXPECT_TRUE(file.audit.Warn.empty());
+  EXPECT_TRUE(file.audit.Good.empty());
+  EXPECT_TRUE(file.audit.Software.empty());
+  EXPECT_TRUE(file.audit.Updates.empty());
+  ASSERT_TRUE(file.audit.Changes.has_value());
+  EXPECT_EQ(changeCount(*file.audit.Changes), 0);
+  EXPECT_EQ(file.audit.Computer, now.Computer);
+}
+
 // Every text of a data file is escaped: a customer, computer and more made of markup stay text.
 TEST(SiteOverview, HostileTextsAreEscaped) {
   test::ScratchFolder scratch("kestrane-overview-hostile");
