@@ -18,6 +18,7 @@ import os
 import re
 import shutil
 import subprocess
+import time
 import urllib.parse
 from html.parser import HTMLParser
 from pathlib import Path
@@ -921,6 +922,9 @@ def test_changes(cli):
     cli.expect_status("changes-other", 0)
     (folder / "Audit - BROKEN-PC - 2020-01-01 0900.json").write_bytes(
         b'{"format": "kestrane-audit", "version": 1, "computer": "BROKEN')
+    # An audit is dated to the second, and only an earlier one is its previous: the stand-in
+    # answers at once, so without this the two could share a second.
+    time.sleep(1.1)
     cli.run("changes-later", later, f"/out={ws}\\changes", "/customer=Halden & Co")
     cli.expect_status("changes-later", 0)
     pages = sorted(folder.glob("Audit -*.html"), key=lambda p: (-p.stat().st_mtime_ns, p.name))
