@@ -104,8 +104,10 @@ struct SecuritySettings {
   Flag UAC = Flag::kUnknown;            // User Account Control
   Flag RemoteDesktop = Flag::kUnknown;  // connections allowed, by the policy when it says so
   Flag NLA = Flag::kUnknown;            // network-level authentication required first
-  // Windows signs in by itself with a password stored in the registry.
-  Flag AutoSignIn = Flag::kUnknown;
+  Flag AutoSignIn = Flag::kUnknown;     // Windows signs in by itself (AutoAdminLogon)
+  // A sign-in password kept in plain text in the registry (DefaultPassword), whether or not
+  // Windows signs in with it.
+  Flag PasswordStored = Flag::kUnknown;
   // Windows Firewall on for each network profile, by the policy when it says so.
   Flag FirewallDomain = Flag::kUnknown;
   Flag FirewallPrivate = Flag::kUnknown;

@@ -10,8 +10,10 @@
 
 #include "audit/audit.h"
 #include "audit/lifecycle.h"
+#include "audit/security.h"
 #include "audit/thresholds.h"
 #include "base/zone.h"
+#include "collect/parser.h"
 
 namespace kestrane {
 namespace {
@@ -543,17 +545,17 @@ TEST(Findings, SecuritySettings) {
   auto settings = [](SecuritySettings s) { return [=](Audit& a) { a.Security = s; }; };
   runRows({
       {"every setting safe",
-       settings({Y, N, U, N, Y, Y, Y, N, Y, N}),
+       settings({Y, N, U, N, N, Y, Y, Y, N, Y, N}),
        {},
        {kActivated, kDefenderOn, "No risky security settings found."}},
       {"every setting risky, in the page's order",
-       settings({N, Y, N, Y, N, Y, N, Y, N, Y}),
+       settings({N, Y, N, Y, Y, N, Y, N, Y, N, Y}),
        {"User Account Control is switched off - every program runs with full rights. Switch it "
         "back on.",
         "Remote Desktop is open without network-level authentication - require it or switch "
         "Remote Desktop off.",
-        "Windows signs in by itself with a password stored in the registry, readable by anyone "
-        "- remove the stored password.",
+        "A sign-in password is stored in the registry in plain text, readable by anyone - remove "
+        "the stored password.",
         "Windows Firewall is off (Domain, Public) - switch it on unless another firewall "
         "protects this PC.",
         "The signed-in user is an administrator and User Account Control is off - use a "
@@ -562,11 +564,57 @@ TEST(Findings, SecuritySettings) {
         "The guest account is switched on - switch it off."},
        {kActivated, kDefenderOn}},
       {"one setting unread: neither its observation nor the good point",
-       settings({Y, N, U, N, Y, Y, Y, N, U, N}),
+       settings({Y, N, U, N, N, Y, Y, Y, N, U, N}),
        {},
        {kActivated, kDefenderOn}},
       {"nothing read, as from an older collector", settings({}), {}, {kActivated, kDefenderOn}},
   });
+}
+
+// A password in the registry can be read by anyone on the PC whether or not Windows signs in
+// with it: it was once reported as absent, with the good point, when automatic sign-in was off.
+TEST(Findings, StoredPasswordAsCollected) {
+  const std::string kStored =
+      "A sign-in password is stored in the registry in plain text, readable by anyone - remove "
+      "the stored password.";
+  const std::string kSafe =
+      "@@uac\nEnableLUA=1\n@@rdp\nfDenyTSConnections=1\nPolicyDenyTSConnections=\n"
+      "UserAuthentication=1\n@@firewall\nDomain=1\nPrivate=1\nPublic=1\nPolicyDomain=\n"
+      "PolicyPrivate=\nPolicyPublic=\n@@wuauserv\nStart=3\n@@admin\nAdministrator=False\n"
+      "@@guest\nCount=1\nDisabled=True\n";
+  struct Case {
+    const char* name;
+    const char* autologon;
+    Texts warn, good;
+  };
+  const Case cases[] = {
+      {"stored, automatic sign-in on",
+       "AutoAdminLogon=1\nDefaultPassword=True\n",
+       {kStored},
+       {kActivated, kDefenderOn}},
+      {"stored, automatic sign-in off",
+       "AutoAdminLogon=0\nDefaultPassword=True\n",
+       {kStored},
+       {kActivated, kDefenderOn}},
+      {"stored, automatic sign-in never set",
+       "AutoAdminLogon=\nDefaultPassword=True\n",
+       {kStored},
+       {kActivated, kDefenderOn}},
+      {"none stored, automatic sign-in on",
+       "AutoAdminLogon=1\nDefaultPassword=False\n",
+       {},
+       {kActivated, kDefenderOn, kNoRiskySettings}},
+      {"none stored, automatic sign-in off",
+       "AutoAdminLogon=0\nDefaultPassword=False\n",
+       {},
+       {kActivated, kDefenderOn, kNoRiskySettings}},
+  };
+  for (const Case& c : cases) {
+    Audit a = quiet();
+    securitySection(ParseOutput(kSafe + "@@autologon\n" + c.autologon), a);
+    findings(a);
+    EXPECT_EQ(printed(a.Warn, a.Good), printed(c.warn, c.good)) << c.name;
+  }
 }
 
 TEST(Findings, AppendsAfterExistingTexts) {
