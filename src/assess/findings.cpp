@@ -202,7 +202,7 @@ void security(Audit& a) {
   bool allFine = true;
   for (const SecurityCheck& c : securityChecks(a.Security)) {
     if (c.State == Met::kNo) a.Warn.push_back(c.Warn);
-    if (c.State != Met::kYes) allFine = false;
+    if (c.State != Met::kYes && c.State != Met::kInfo) allFine = false;
   }
   if (allFine) a.Good.push_back(kNoRiskySettings);
 }

@@ -80,8 +80,9 @@ struct Update {
   DateTime Installed;  // the zero time when Windows gives no readable date
 };
 
-// Whether this PC meets one of Windows 11's requirements.
-enum class Met { kYes, kNo, kUnknown };
+// Whether this PC meets one of Windows 11's requirements or passes a security check. kInfo, for
+// the security checks only, is a fact that is neither in order nor an observation.
+enum class Met { kYes, kNo, kUnknown, kInfo };
 
 // One Windows 11 requirement as checked on this PC.
 struct Requirement {

@@ -204,12 +204,13 @@ SecurityFinding firewall(const SecuritySettings& s) {
 }
 
 // Being an administrator is a risk only without User Account Control, which otherwise asks
-// before a program gets the administrator's rights.
+// before a program gets the administrator's rights; with it, working as one is still not in
+// order, so it is shown for information.
 SecurityFinding administrator(const SecuritySettings& s) {
   if (s.Admin == Flag::kNo) return {"Standard user", Met::kYes, ""};
   if (s.Admin == Flag::kUnknown) return {kUnread, Met::kUnknown, ""};
   SecurityFinding f{"Administrator", Met::kUnknown, ""};
-  if (s.UAC == Flag::kYes) f.State = Met::kYes;
+  if (s.UAC == Flag::kYes) f.State = Met::kInfo;
   if (s.UAC == Flag::kNo) f.State = Met::kNo;
   return f;
 }

@@ -40,6 +40,9 @@ void metCell(Page& page, Met met) {
     case Met::kNo:
       page.raw("<td class=\"bad\">&#10008;</td>");
       return;
+    case Met::kInfo:
+      page.raw("<td>&#8505;</td>");
+      return;
     case Met::kUnknown:
       break;
   }

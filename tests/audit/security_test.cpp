@@ -92,7 +92,8 @@ TEST(Security, Checks) {
   struct Case {
     const char* name;
     SecuritySettings s;
-    const char* states;  // one letter a check: y fine, n an observation, ? unknown
+    // one letter a check: y fine, n an observation, ? unknown, i for information
+    const char* states;
   };
   const Case cases[] = {
       {"nothing read", {}, "???????"},
@@ -102,9 +103,10 @@ TEST(Security, Checks) {
        {Y, Y, Y, N, N, Y, Y, Y, N, Y, N},
        "yyyyyyy"},
       {"Remote Desktop on, authentication unread", {Y, Y, U, N, N, Y, Y, Y, N, Y, N}, "y?yyyyy"},
-      {"an administrator with User Account Control on is a fact",
+      // Once a tick, as if in order.
+      {"an administrator with User Account Control on is for information",
        {Y, N, U, N, N, Y, Y, Y, Y, Y, N},
-       "yyyyyyy"},
+       "yyyyiyy"},
       {"an administrator, User Account Control unread",
        {U, N, U, N, N, Y, Y, Y, Y, Y, N},
        "?yyy?yy"},
@@ -122,7 +124,10 @@ TEST(Security, Checks) {
   for (const Case& c : cases) {
     std::string states;
     for (const SecurityCheck& check : securityChecks(c.s)) {
-      states += check.State == Met::kYes ? 'y' : check.State == Met::kNo ? 'n' : '?';
+      states += check.State == Met::kYes    ? 'y'
+                : check.State == Met::kNo   ? 'n'
+                : check.State == Met::kInfo ? 'i'
+                                            : '?';
       EXPECT_EQ(check.Warn.empty(), check.State != Met::kNo) << c.name << ": " << check.Name;
       EXPECT_FALSE(check.Have.empty()) << c.name << ": " << check.Name;
     }
