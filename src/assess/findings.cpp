@@ -136,11 +136,9 @@ void diskHealth(Audit& a) {
 }
 
 void solidState(Audit& a) {
-  if (a.Disks.empty()) return;
   if (a.hasSSD()) {
     a.Good.push_back("SSD storage installed.");
-  } else {
-    // Undetected and removable disks count against the machine too: only a known SSD clears it.
+  } else if (hardDiskSystem(a)) {
     a.Warn.push_back(
         "System uses a hard disk (HDD) - upgrading to SSD will make the computer much faster.");
   }

@@ -71,7 +71,8 @@ struct Disk {
   std::string Serial;
   bool Bad = false;  // the health calls for replacement
   bool SSD = false;
-  double Bytes = 0;  // capacity
+  double Bytes = 0;     // capacity
+  bool System = false;  // holds drive C:
 };
 
 // One installed Windows update.

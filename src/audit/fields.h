@@ -100,6 +100,7 @@ void visitFields(D& d, V&& v) {
   v("serial", d.Serial);
   v("needsReplacement", d.Bad);
   v("ssd", d.SSD);
+  v("systemDisk", d.System);
 }
 
 template <RecordOf<Update> U, class V>

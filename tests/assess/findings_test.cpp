@@ -44,6 +44,7 @@ Audit quiet() {
 Disk disk(std::string name, std::string type, bool ssd, std::string health = "Healthy",
           bool bad = false) {
   Disk d;
+  d.System = true;
   d.Name = std::move(name);
   d.Type = std::move(type);
   d.SSD = ssd;
@@ -414,11 +415,26 @@ TEST(Findings, Storage) {
        {kActivated, "SSD storage installed.", kDefenderOn}},
       {"only a USB disk",
        [](Audit& a) { a.Disks = {disk("SanDisk Cruzer", "USB / Removable", false)}; },
-       {kHDD},
+       {},
        {kActivated, kDefenderOn}},
+      {"a hard disk that does not hold drive C:",
+       [](Audit& a) {
+         a.Disks = {disk("VBOX HARDDISK", "Not detected", false), disk("WD Blue", "HDD", false)};
+         a.Disks[1].System = false;
+       },
+       {},
+       {kActivated, kDefenderOn}},
+      {"the system disk not known",
+       [](Audit& a) {
+         a.Disks = {disk("WD Blue", "HDD", false)};
+         a.Disks[0].System = false;
+       },
+       {},
+       {kActivated, kDefenderOn}},
+      // Once the hard-disk observation, on every Windows 7 PC: the type is not known.
       {"undetected type",
        [](Audit& a) { a.Disks = {disk("VBOX HARDDISK", "Not detected", false)}; },
-       {kHDD},
+       {},
        {kActivated, kDefenderOn}},
       {"no disks", [](Audit& a) { a.Disks = {}; }, {}, {kActivated, kDefenderOn}},
       {"exactly 15% free",

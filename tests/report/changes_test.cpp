@@ -140,10 +140,11 @@ TEST(Changes, PairsOfAuditsGiveTheirSectionAndData) {
            kDrive,
        R"j({"disksAdded": [{"name": "Orvane SA5 1TB", "type": "SSD", "bytes": 256000000000,
                            "interface": "SATA", "health": "Healthy", "serial": "S4EV",
-                           "needsReplacement": false, "ssd": true}],
+                           "needsReplacement": false, "ssd": true, "systemDisk": false}],
            "disksRemoved": [{"name": "Orvane NV3 512GB", "type": "SSD (NVMe)",
                              "bytes": 512000000000, "interface": "NVMe", "health": "Healthy",
-                             "serial": "0025_A1", "needsReplacement": false, "ssd": true}]})j"},
+                             "serial": "0025_A1", "needsReplacement": false, "ssd": true,
+                             "systemDisk": false}]})j"},
       // The system lists disks in the order of their ports: moved to another, a disk comes
       // before or after the other one, and is still the same disk.
       {"disk moved to another slot",
