@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "assess/rules.h"
+#include "audit/changes.h"
 #include "audit/lifecycle.h"
 #include "audit/security.h"
 #include "audit/thresholds.h"
@@ -190,8 +191,7 @@ void office(Audit& a) {
 
 void battery(Audit& a) {
   if (wornBattery(a)) {
-    a.Warn.push_back("Battery health is low (" + std::to_string(a.BatteryHealth) +
-                     "%) - battery replacement recommended.");
+    a.Warn.push_back(wornBatteryObservation(a.BatteryHealth));
   }
 }
 

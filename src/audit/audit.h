@@ -182,6 +182,9 @@ struct Changes {
   std::vector<ProgramUpdate> Updated;
   std::vector<DriveSpace> Drives;
   std::optional<PercentChange> Battery;
+  // The worn battery's observation, there both times at another health; it is then in neither
+  // list below.
+  std::optional<PercentChange> BatteryObservation;
   std::vector<std::string> NewObservations;
   std::vector<std::string> GoneObservations;
 };

@@ -186,6 +186,7 @@ void visitFields(C& c, V&& v) {
   v("programsUpdated", c.Updated);
   v("drives", c.Drives);
   v("batteryHealthPercent", c.Battery);
+  v("batteryObservation", c.BatteryObservation);
   v("observationsNew", c.NewObservations);
   v("observationsGone", c.GoneObservations);
 }

@@ -185,6 +185,33 @@ void programChanges(Page& page, const Changes& c) {
   }
 }
 
+void observationChanges(Page& page, const Changes& c) {
+  const std::optional<PercentChange>& battery = c.BatteryObservation;
+  if (c.NewObservations.empty() && c.GoneObservations.empty() && !battery) return;
+  const char* trend = battery && battery->Now < battery->Was ? "worse" : "better";
+  std::string heading = "Observations: ";
+  std::string_view comma;
+  for (const auto& [n, what] : {std::pair{c.NewObservations.size(), "new"},
+                                {c.GoneObservations.size(), "gone"},
+                                {size_t{battery ? 1u : 0u}, trend}}) {
+    if (n == 0) continue;
+    heading += std::string(comma) + countText(n, what);
+    comma = ", ";
+  }
+  changeGroup(page, heading);
+  for (const std::string& w : c.NewObservations) changeRow(page, "New", "", w);
+  for (const std::string& w : c.GoneObservations) changeRow(page, "Gone", w, "");
+  if (battery) {
+    // Still there, so shown once, as it reads now.
+    page.raw("<tr>")
+        .cell("Still, " + std::string(trend) + ": " + std::to_string(battery->Was) + " % \u2192 " +
+              std::to_string(battery->Now) + " %")
+        .raw("<td colspan=\"2\">")
+        .text(wornBatteryObservation(battery->Now))
+        .raw("</td></tr>");
+  }
+}
+
 // After the observations, for an audit compared with an earlier one of the same PC: what
 // changed, grouped, each line a then and a now.
 void changesSection(Page& page, const Audit& a) {
@@ -223,15 +250,7 @@ void changesSection(Page& page, const Audit& a) {
     if (c.Battery)
       changeRow(page, "Battery health", percentText(c.Battery->Was), percentText(c.Battery->Now));
   }
-  if (!c.NewObservations.empty() || !c.GoneObservations.empty()) {
-    std::string heading = "Observations: ";
-    if (!c.NewObservations.empty()) heading += countText(c.NewObservations.size(), "new");
-    if (!c.NewObservations.empty() && !c.GoneObservations.empty()) heading += ", ";
-    if (!c.GoneObservations.empty()) heading += countText(c.GoneObservations.size(), "gone");
-    changeGroup(page, heading);
-    for (const std::string& w : c.NewObservations) changeRow(page, "New", "", w);
-    for (const std::string& w : c.GoneObservations) changeRow(page, "Gone", w, "");
-  }
+  observationChanges(page, c);
   page.raw("</table>");
 }
 
