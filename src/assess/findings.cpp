@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "assess/rules.h"
+#include "audit/changes.h"
 #include "audit/lifecycle.h"
 #include "audit/security.h"
 #include "audit/thresholds.h"
@@ -147,11 +148,9 @@ void diskHealth(Audit& a) {
 }
 
 void solidState(Audit& a) {
-  if (a.Disks.empty()) return;
   if (a.hasSSD()) {
     a.Good.push_back("SSD storage installed.");
-  } else {
-    // Undetected and removable disks count against the machine too: only a known SSD clears it.
+  } else if (hardDiskSystem(a)) {
     a.Warn.push_back(
         "System uses a hard disk (HDD) - upgrading to SSD will make the computer much faster.");
   }
@@ -204,8 +203,7 @@ void office(Audit& a) {
 
 void battery(Audit& a) {
   if (wornBattery(a)) {
-    a.Warn.push_back("Battery health is low (" + std::to_string(a.BatteryHealth) +
-                     "%) - battery replacement recommended.");
+    a.Warn.push_back(wornBatteryObservation(a.BatteryHealth));
   }
 }
 
@@ -214,7 +212,7 @@ void security(Audit& a) {
   bool allFine = true;
   for (const SecurityCheck& c : securityChecks(a.Security)) {
     if (c.State == Met::kNo) a.Warn.push_back(c.Warn);
-    if (c.State != Met::kYes) allFine = false;
+    if (c.State != Met::kYes && c.State != Met::kInfo) allFine = false;
   }
   if (allFine) a.Good.push_back(kNoRiskySettings);
 }

@@ -165,6 +165,13 @@ bool failingDisk(const Audit& a) {
   return false;
 }
 
+bool hardDiskSystem(const Audit& a) {
+  for (const Disk& d : a.Disks) {
+    if (d.System) return d.Type == "HDD" && !d.SSD;
+  }
+  return false;
+}
+
 std::vector<Action> actions(std::span<const SecurityRule> checks) {
   static const std::string kUpdates = "No Windows update for more than " +
                                       std::to_string(kStaleUpdateDays) +

@@ -87,6 +87,10 @@ bool wornBattery(const Audit& a);
 // A disk whose health calls for replacement.
 bool failingDisk(const Audit& a);
 
+// The disk that holds drive C: is known to be a hard disk: a type Windows did not report
+// ("Not detected", as on Windows 7) or a PC whose system disk is not known says nothing.
+bool hardDiskSystem(const Audit& a);
+
 // What a site's owner does about a PC, most urgent first.
 enum class Urgency { kReplace, kUpgrade, kFix };
 

@@ -71,7 +71,8 @@ struct Disk {
   std::string Serial;
   bool Bad = false;  // the health calls for replacement
   bool SSD = false;
-  double Bytes = 0;  // capacity
+  double Bytes = 0;     // capacity
+  bool System = false;  // holds drive C:
 };
 
 // One installed Windows update.
@@ -80,8 +81,9 @@ struct Update {
   DateTime Installed;  // the zero time when Windows gives no readable date
 };
 
-// Whether this PC meets one of Windows 11's requirements.
-enum class Met { kYes, kNo, kUnknown };
+// Whether this PC meets one of Windows 11's requirements or passes a security check. kInfo, for
+// the security checks only, is a fact that is neither in order nor an observation.
+enum class Met { kYes, kNo, kUnknown, kInfo };
 
 // One Windows 11 requirement as checked on this PC.
 struct Requirement {
@@ -104,8 +106,10 @@ struct SecuritySettings {
   Flag UAC = Flag::kUnknown;            // User Account Control
   Flag RemoteDesktop = Flag::kUnknown;  // connections allowed, by the policy when it says so
   Flag NLA = Flag::kUnknown;            // network-level authentication required first
-  // Windows signs in by itself with a password stored in the registry.
-  Flag AutoSignIn = Flag::kUnknown;
+  Flag AutoSignIn = Flag::kUnknown;     // Windows signs in by itself (AutoAdminLogon)
+  // A sign-in password kept in plain text in the registry (DefaultPassword), whether or not
+  // Windows signs in with it.
+  Flag PasswordStored = Flag::kUnknown;
   // Windows Firewall on for each network profile, by the policy when it says so.
   Flag FirewallDomain = Flag::kUnknown;
   Flag FirewallPrivate = Flag::kUnknown;
@@ -178,6 +182,9 @@ struct Changes {
   std::vector<ProgramUpdate> Updated;
   std::vector<DriveSpace> Drives;
   std::optional<PercentChange> Battery;
+  // The worn battery's observation, there both times at another health; it is then in neither
+  // list below.
+  std::optional<PercentChange> BatteryObservation;
   std::vector<std::string> NewObservations;
   std::vector<std::string> GoneObservations;
 };

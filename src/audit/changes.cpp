@@ -102,7 +102,26 @@ void compareDrives(const Audit& then, const Audit& now, Changes& c) {
   });
 }
 
+// The worn battery's observation names its health, so a battery worn further (or recalibrated)
+// would read as one observation gone and another new.
+void pairBatteryObservation(int was, int now, Changes& c) {
+  if (was == now) return;
+  const auto gone =
+      std::find(c.GoneObservations.begin(), c.GoneObservations.end(), wornBatteryObservation(was));
+  const auto added =
+      std::find(c.NewObservations.begin(), c.NewObservations.end(), wornBatteryObservation(now));
+  if (gone == c.GoneObservations.end() || added == c.NewObservations.end()) return;
+  c.GoneObservations.erase(gone);
+  c.NewObservations.erase(added);
+  c.BatteryObservation = PercentChange{was, now};
+}
+
 }  // namespace
+
+std::string wornBatteryObservation(int percent) {
+  return "Battery health is low (" + std::to_string(percent) +
+         "%) - battery replacement recommended.";
+}
 
 Changes compareAudits(const Audit& then, const Audit& now) {
   Changes c;
@@ -135,6 +154,7 @@ Changes compareAudits(const Audit& then, const Audit& now) {
   unmatched(
       then.Warn, now.Warn, [](const std::string& w) { return w; }, c.GoneObservations,
       c.NewObservations);
+  pairBatteryObservation(then.BatteryHealth, now.BatteryHealth, c);
   return c;
 }
 

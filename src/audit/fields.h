@@ -95,6 +95,7 @@ void visitFields(D& d, V&& v) {
   v("serial", d.Serial);
   v("needsReplacement", d.Bad);
   v("ssd", d.SSD);
+  v("systemDisk", d.System);
 }
 
 template <RecordOf<Update> U, class V>
@@ -180,6 +181,7 @@ void visitFields(C& c, V&& v) {
   v("programsUpdated", c.Updated);
   v("drives", c.Drives);
   v("batteryHealthPercent", c.Battery);
+  v("batteryObservation", c.BatteryObservation);
   v("observationsNew", c.NewObservations);
   v("observationsGone", c.GoneObservations);
 }

@@ -163,12 +163,31 @@ void processorMemorySection(const Raw& raw, Audit& audit) {
   }
 }
 
+// "Disk #N, Partition #P" names the disk's Index.
+std::string systemDiskIndex(const Raw& raw) {
+  for (const Obj& link : records(raw, "ldpart")) {
+    if (!contains(toLower(prop(link, "Dependent")), "deviceid=\"c:\"")) continue;
+    const std::string& part = prop(link, "Antecedent");
+    const size_t at = part.find("Disk #");
+    if (at == std::string::npos) continue;
+    const size_t from = at + 6;
+    size_t to = from;
+    while (to < part.size() && part[to] >= '0' && part[to] <= '9') ++to;
+    return part.substr(from, to - from);
+  }
+  return "";
+}
+
 void storageSection(const Raw& raw, Audit& audit) {
   // Win32_DiskDrive.Index and MSFT_PhysicalDisk.DeviceId both carry the disk number.
   std::map<std::string, const Obj*> pdisks;
   for (const Obj& rec : records(raw, "pdisk")) pdisks[prop(rec, "DeviceId")] = &rec;
 
-  for (const Obj& rec : records(raw, "disk")) audit.Disks.push_back(buildDisk(rec, pdisks));
+  const std::string system = systemDiskIndex(raw);
+  for (const Obj& rec : records(raw, "disk")) {
+    audit.Disks.push_back(buildDisk(rec, pdisks));
+    audit.Disks.back().System = !system.empty() && prop(rec, "Index") == system;
+  }
 
   for (const Obj& rec : records(raw, "vol")) {
     Volume vol;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "audit/sections.h"
 #include "audit/thresholds.h"
 #include "audit/values.h"
 #include "base/casemap.h"
@@ -170,22 +171,10 @@ Requirement memory(const Audit& a) {
   return {"Memory", have, Met::kNo, have + " RAM"};
 }
 
-// The disk that holds C:, through the partition that holds it: "Disk #N, Partition #P" names the
-// disk's Index.
+// The disk that holds C:.
 Requirement systemDisk(const Raw& raw) {
   Requirement r{"System disk", kUnread, Met::kUnknown, "system disk unknown"};
-  std::string index;
-  for (const Obj& link : records(raw, "ldpart")) {
-    if (!contains(toLower(prop(link, "Dependent")), "deviceid=\"c:\"")) continue;
-    const std::string& part = prop(link, "Antecedent");
-    const size_t at = part.find("Disk #");
-    if (at == std::string::npos) continue;
-    const size_t from = at + 6;
-    size_t to = from;
-    while (to < part.size() && part[to] >= '0' && part[to] <= '9') ++to;
-    index = part.substr(from, to - from);
-    break;
-  }
+  const std::string index = systemDiskIndex(raw);
   if (index.empty()) return r;
   for (const Obj& disk : records(raw, "disk")) {
     if (prop(disk, "Index") != index) continue;

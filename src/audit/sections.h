@@ -33,6 +33,9 @@ bool isOffice(std::string_view name);
 // Processor, memory and storage (hardware.cpp).
 void processorMemorySection(const Raw& raw, Audit& audit);
 void storageSection(const Raw& raw, Audit& audit);  // fills Volumes, unsorted
+// The Index of the disk that holds drive C:, through the partition that holds it; empty when
+// Windows did not say.
+std::string systemDiskIndex(const Raw& raw);
 
 // Display, network, antivirus, battery and updates (devices.cpp).
 void displayNetworkSection(const Raw& raw, Audit& audit);

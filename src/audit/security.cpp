@@ -77,7 +77,8 @@ Flag negate(Flag f) {
 //   TS_USER_AUTHENTICATION_POLICY.
 // - Automatic sign-in: AutoAdminLogon "1" in SOFTWARE\Microsoft\Windows NT\CurrentVersion\Winlogon
 //   signs in with the password kept in plain text in DefaultPassword there, in a key that
-//   Authenticated Users can read. support.microsoft.com, "Turn on automatic logon in Windows"
+//   Authenticated Users can read: the password stays readable there when automatic sign-in is
+//   switched off again. support.microsoft.com, "Turn on automatic logon in Windows"
 //   (KB 324737); TechNet, Windows 2000 registry reference, AutoAdminLogon.
 // - Windows Firewall: EnableFirewall in SOFTWARE\Policies\Microsoft\WindowsFirewall, subkeys
 //   DomainProfile, PrivateProfile and PublicProfile ([MS-GPFAS] 2.2.3), and the local settings in
@@ -107,10 +108,9 @@ void securitySection(const Raw& raw, Audit& audit) {
     s.NLA = byPolicy(*rdp, "PolicyUserAuthentication", "UserAuthentication");
   }
   if (const Obj* logon = section(raw, "autologon")) {
-    const bool on = trimSpace(prop(*logon, "AutoAdminLogon")) == "1";
-    const Flag stored = trueFalse(prop(*logon, "DefaultPassword"));
-    s.AutoSignIn =
-        stored == Flag::kUnknown ? stored : (on && stored == Flag::kYes ? Flag::kYes : Flag::kNo);
+    // Winlogon signs in by itself only for "1"; a value never set is automatic sign-in off.
+    s.AutoSignIn = trimSpace(prop(*logon, "AutoAdminLogon")) == "1" ? Flag::kYes : Flag::kNo;
+    s.PasswordStored = trueFalse(prop(*logon, "DefaultPassword"));
   }
   if (const Obj* fw = section(raw, "firewall")) {
     s.FirewallDomain = byPolicy(*fw, "PolicyDomain", "Domain");
@@ -153,6 +153,32 @@ SecurityFinding remoteDesktop(const SecuritySettings& s) {
   return {"On, network-level authentication could not be read", Met::kUnknown, ""};
 }
 
+// The stored password is the risk, whether or not Windows signs in with it; automatic sign-in
+// without one (a blank password, or one kept elsewhere) is shown as it is.
+SecurityFinding storedPassword(const SecuritySettings& s) {
+  if (s.PasswordStored == Flag::kUnknown) return {kUnread, Met::kUnknown, ""};
+  if (s.PasswordStored == Flag::kYes) {
+    switch (s.AutoSignIn) {
+      case Flag::kYes:
+        return {"On, with the password in the registry", Met::kNo, ""};
+      case Flag::kNo:
+        return {"Off, but the password is in the registry", Met::kNo, ""};
+      case Flag::kUnknown:
+        break;
+    }
+    return {"Password in the registry", Met::kNo, ""};
+  }
+  switch (s.AutoSignIn) {
+    case Flag::kYes:
+      return {"On, no password stored in the registry", Met::kYes, ""};
+    case Flag::kNo:
+      return {"Off, no password stored in the registry", Met::kYes, ""};
+    case Flag::kUnknown:
+      break;
+  }
+  return {"No password stored in the registry", Met::kYes, ""};
+}
+
 SecurityFinding firewall(const SecuritySettings& s) {
   struct Profile {
     const char* name;
@@ -183,12 +209,13 @@ SecurityFinding firewall(const SecuritySettings& s) {
 }
 
 // Being an administrator is a risk only without User Account Control, which otherwise asks
-// before a program gets the administrator's rights.
+// before a program gets the administrator's rights; with it, working as one is still not in
+// order, so it is shown for information.
 SecurityFinding administrator(const SecuritySettings& s) {
   if (s.Admin == Flag::kNo) return {"Standard user", Met::kYes, ""};
   if (s.Admin == Flag::kUnknown) return {kUnread, Met::kUnknown, ""};
   SecurityFinding f{"Administrator", Met::kUnknown, ""};
-  if (s.UAC == Flag::kYes) f.State = Met::kYes;
+  if (s.UAC == Flag::kYes) f.State = Met::kInfo;
   if (s.UAC == Flag::kNo) f.State = Met::kNo;
   return f;
 }
@@ -197,8 +224,8 @@ constexpr SecuritySetting kUAC[] = {{"userAccountControl", &SecuritySettings::UA
 constexpr SecuritySetting kRemoteDesktop[] = {
     {"remoteDesktop", &SecuritySettings::RemoteDesktop},
     {"networkLevelAuthentication", &SecuritySettings::NLA}};
-constexpr SecuritySetting kAutoSignIn[] = {
-    {"autoSignInWithStoredPassword", &SecuritySettings::AutoSignIn}};
+constexpr SecuritySetting kSignIn[] = {{"storedPassword", &SecuritySettings::PasswordStored},
+                                       {"autoSignIn", &SecuritySettings::AutoSignIn}};
 constexpr SecuritySetting kFirewall[] = {{"firewallDomain", &SecuritySettings::FirewallDomain},
                                          {"firewallPrivate", &SecuritySettings::FirewallPrivate},
                                          {"firewallPublic", &SecuritySettings::FirewallPublic}};
@@ -218,14 +245,10 @@ constexpr SecurityRule kRules[] = {
      "Desktop off.",
      "Remote Desktop open without network-level authentication - require it or switch Remote "
      "Desktop off"},
-    {"storedPassword", kAutoSignIn, "Automatic sign-in",
-     [](const SecuritySettings& s) {
-       return simple(s.AutoSignIn, Flag::kYes, "On, with the password in the registry",
-                     "No password stored in the registry");
-     },
-     "Windows signs in by itself with a password stored in the registry, readable by anyone - "
-     "remove the stored password.",
-     "Windows signs in by itself with a stored password - remove the password"},
+    {"storedPassword", kSignIn, "Automatic sign-in", storedPassword,
+     "A sign-in password is stored in the registry in plain text, readable by anyone - remove "
+     "the stored password.",
+     "Sign-in password stored in the registry - remove the password"},
     {"firewallOff", kFirewall, "Windows Firewall", firewall,
      "Windows Firewall is off ({}) - switch it on unless another firewall protects this PC.",
      "Windows Firewall off - switch it on unless another firewall protects the PC"},

@@ -22,9 +22,10 @@ struct SecuritySetting {
 
 // What a check finds on one PC.
 struct SecurityFinding {
-  std::string Have;           // this PC's setting in words
-  Met State = Met::kUnknown;  // kYes fine, kNo an observation, kUnknown could not be read
-  std::string Detail;         // for kNo, what the observation names ("Domain, Public"), if any
+  std::string Have;  // this PC's setting in words
+  // kYes fine, kNo an observation, kUnknown could not be read, kInfo shown for information
+  Met State = Met::kUnknown;
+  std::string Detail;  // for kNo, what the observation names ("Domain, Public"), if any
 };
 
 // One row of the table of security checks: the one place a check is defined. The page, the
@@ -46,7 +47,7 @@ std::span<const SecurityRule> securityRules();
 struct SecurityCheck {
   std::string Name;           // "User Account Control"
   std::string Have;           // this PC's setting in words
-  Met State = Met::kUnknown;  // kYes fine, kNo an observation, kUnknown could not be read
+  Met State = Met::kUnknown;  // as SecurityFinding's
   std::string Warn;           // the observation, for kNo
   std::string_view Id;        // its rule's id
 };
@@ -60,7 +61,7 @@ std::vector<SecurityCheck> securityChecks(const SecuritySettings& s,
 bool securityRisk(const SecuritySettings& s, std::string_view id,
                   std::span<const SecurityRule> rules = securityRules());
 
-// The good point when every check was read and none is an observation.
+// The good point when every check was read and none is an observation (kInfo is no risk).
 inline constexpr const char* kNoRiskySettings = "No risky security settings found.";
 
 }  // namespace kestrane

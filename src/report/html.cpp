@@ -42,6 +42,9 @@ void metCell(Page& page, Met met) {
     case Met::kNo:
       page.raw("<td class=\"bad\">&#10008;</td>");
       return;
+    case Met::kInfo:
+      page.raw("<td>&#8505;</td>");
+      return;
     case Met::kUnknown:
       break;
   }
@@ -193,6 +196,34 @@ void programChanges(Page& page, const Changes& c) {
   if (total > limit) moreRow(page, total - limit);
 }
 
+void observationChanges(Page& page, const Changes& c) {
+  const std::optional<PercentChange>& battery = c.BatteryObservation;
+  if (c.NewObservations.empty() && c.GoneObservations.empty() && !battery) return;
+  const char* trend = battery && battery->Now < battery->Was ? "worse" : "better";
+  std::string heading = "Observations: ";
+  std::string_view comma;
+  for (const auto& [n, what] : {std::pair{c.NewObservations.size(), "new"},
+                                {c.GoneObservations.size(), "gone"},
+                                {size_t{battery ? 1u : 0u}, trend}}) {
+    if (n == 0) continue;
+    heading += std::string(comma) + countText(n, what);
+    comma = ", ";
+  }
+  changeGroup(page, heading);
+  listedRows(page, c.NewObservations, [&](const std::string& w) { changeRow(page, "New", "", w); });
+  listedRows(page, c.GoneObservations,
+             [&](const std::string& w) { changeRow(page, "Gone", w, ""); });
+  if (battery) {
+    // Still there, so shown once, as it reads now.
+    page.raw("<tr>")
+        .cell("Still, " + std::string(trend) + ": " + std::to_string(battery->Was) + " % \u2192 " +
+              std::to_string(battery->Now) + " %")
+        .raw("<td colspan=\"2\">")
+        .text(wornBatteryObservation(battery->Now))
+        .raw("</td></tr>");
+  }
+}
+
 // After the observations, for an audit compared with an earlier one of the same PC: what
 // changed, grouped, each line a then and a now.
 void changesSection(Page& page, const Audit& a) {
@@ -235,17 +266,7 @@ void changesSection(Page& page, const Audit& a) {
     if (c.Battery)
       changeRow(page, "Battery health", percentText(c.Battery->Was), percentText(c.Battery->Now));
   }
-  if (!c.NewObservations.empty() || !c.GoneObservations.empty()) {
-    std::string heading = "Observations: ";
-    if (!c.NewObservations.empty()) heading += countText(c.NewObservations.size(), "new");
-    if (!c.NewObservations.empty() && !c.GoneObservations.empty()) heading += ", ";
-    if (!c.GoneObservations.empty()) heading += countText(c.GoneObservations.size(), "gone");
-    changeGroup(page, heading);
-    listedRows(page, c.NewObservations,
-               [&](const std::string& w) { changeRow(page, "New", "", w); });
-    listedRows(page, c.GoneObservations,
-               [&](const std::string& w) { changeRow(page, "Gone", w, ""); });
-  }
+  observationChanges(page, c);
   page.raw("</table>");
 }
 

@@ -218,7 +218,15 @@ class Reader {
     if (j.isBool()) flag = j.flag() ? Flag::kYes : Flag::kNo;
   }
   static void read(const Node& j, SecuritySettings& settings) {
-    if (j.isObject()) visitFields(settings, Reader(j));
+    if (!j.isObject()) return;
+    visitFields(settings, Reader(j));
+    // Kestrane 1.2 kept one key for both: true was a stored password that Windows signs in with;
+    // its false said nothing about a stored password.
+    const Node* both = j.find("autoSignInWithStoredPassword");
+    if (both && both->isBool() && both->flag() && settings.PasswordStored == Flag::kUnknown) {
+      settings.PasswordStored = Flag::kYes;
+      settings.AutoSignIn = Flag::kYes;
+    }
   }
   static void read(const Node& j, std::vector<std::string>& texts) {
     if (!j.isArray()) return;

@@ -110,7 +110,7 @@ void chart(Page& page, std::string_view title, const std::vector<Slice>& slices,
 std::string dateOnly(DateTime t) { return fdate(t, false); }
 
 // The heading, in one place, so that it can take a letterhead like the report's.
-void heading(Page& page, const Site& site, const Letterhead& letterhead) {
+void heading(Page& page, const Site& site, DateTime now, const Letterhead& letterhead) {
   std::vector<std::string> locations, auditors;
   std::vector<std::string> seenLocations, seenAuditors;
   const auto add = [](std::vector<std::string>& list, std::vector<std::string>& seen,
@@ -136,8 +136,10 @@ void heading(Page& page, const Site& site, const Letterhead& letterhead) {
 
   page.raw("<!doctype html><html><head><meta charset=\"utf-8\"><title>");
   if (!letterhead.company.empty()) page.text(letterhead.company).text(" - ");
-  page.text(site.customer.empty() ? "Site Overview" : "Site Overview - " + site.customer)
-      .raw("</title><style>")
+  page.text(site.customer.empty() ? "Site Overview" : "Site Overview - " + site.customer);
+  // The title is the name a PDF printer suggests: with the day, two visits' PDFs differ.
+  if (!now.isZero()) page.text(" - ").text(dateOnly(now));
+  page.raw("</title><style>")
       .raw(kReportStyle)
       .raw(kOverviewStyle)
       .raw(letterheadStyle(letterhead))
@@ -468,7 +470,7 @@ void closing(Page& page, DateTime now, const Letterhead& letterhead) {
 std::string overviewHtml(const Site& site, DateTime now, const Letterhead& letterhead) {
   const CivilTime today = now.isZero() ? CivilTime{} : instantToLocal(now.unixSeconds());
   Page page(16384 + 1024 * site.pcs.size() + 256 * site.unread.size());
-  heading(page, site, letterhead);
+  heading(page, site, now, letterhead);
   glance(page, site, today);
   actionList(page, site, today);
   pcTable(page, site, today);

@@ -10,9 +10,11 @@
 
 #include "audit/audit.h"
 #include "audit/lifecycle.h"
+#include "audit/security.h"
 #include "audit/thresholds.h"
 #include "audit/values.h"
 #include "base/zone.h"
+#include "collect/parser.h"
 
 namespace kestrane {
 namespace {
@@ -43,6 +45,7 @@ Audit quiet() {
 Disk disk(std::string name, std::string type, bool ssd, std::string health = "Healthy",
           bool bad = false) {
   Disk d;
+  d.System = true;
   d.Name = std::move(name);
   d.Type = std::move(type);
   d.SSD = ssd;
@@ -458,11 +461,26 @@ TEST(Findings, Storage) {
        {kActivated, "SSD storage installed.", kDefenderOn}},
       {"only a USB disk",
        [](Audit& a) { a.Disks = {disk("SanDisk Cruzer", "USB / Removable", false)}; },
-       {kHDD},
+       {},
        {kActivated, kDefenderOn}},
+      {"a hard disk that does not hold drive C:",
+       [](Audit& a) {
+         a.Disks = {disk("VBOX HARDDISK", "Not detected", false), disk("WD Blue", "HDD", false)};
+         a.Disks[1].System = false;
+       },
+       {},
+       {kActivated, kDefenderOn}},
+      {"the system disk not known",
+       [](Audit& a) {
+         a.Disks = {disk("WD Blue", "HDD", false)};
+         a.Disks[0].System = false;
+       },
+       {},
+       {kActivated, kDefenderOn}},
+      // Once the hard-disk observation, on every Windows 7 PC: the type is not known.
       {"undetected type",
        [](Audit& a) { a.Disks = {disk("VBOX HARDDISK", "Not detected", false)}; },
-       {kHDD},
+       {},
        {kActivated, kDefenderOn}},
       {"no disks", [](Audit& a) { a.Disks = {}; }, {}, {kActivated, kDefenderOn}},
       {"exactly 15% free",
@@ -589,17 +607,17 @@ TEST(Findings, SecuritySettings) {
   auto settings = [](SecuritySettings s) { return [=](Audit& a) { a.Security = s; }; };
   runRows({
       {"every setting safe",
-       settings({Y, N, U, N, Y, Y, Y, N, Y, N}),
+       settings({Y, N, U, N, N, Y, Y, Y, N, Y, N}),
        {},
        {kActivated, kDefenderOn, "No risky security settings found."}},
       {"every setting risky, in the page's order",
-       settings({N, Y, N, Y, N, Y, N, Y, N, Y}),
+       settings({N, Y, N, Y, Y, N, Y, N, Y, N, Y}),
        {"User Account Control is switched off - every program runs with full rights. Switch it "
         "back on.",
         "Remote Desktop is open without network-level authentication - require it or switch "
         "Remote Desktop off.",
-        "Windows signs in by itself with a password stored in the registry, readable by anyone "
-        "- remove the stored password.",
+        "A sign-in password is stored in the registry in plain text, readable by anyone - remove "
+        "the stored password.",
         "Windows Firewall is off (Domain, Public) - switch it on unless another firewall "
         "protects this PC.",
         "The signed-in user is an administrator and User Account Control is off - use a "
@@ -607,12 +625,62 @@ TEST(Findings, SecuritySettings) {
         "Windows Update is switched off - switch the service back on.",
         "The guest account is switched on - switch it off."},
        {kActivated, kDefenderOn}},
+      {"an administrator with User Account Control on is no risk",
+       settings({Y, N, U, N, N, Y, Y, Y, Y, Y, N}),
+       {},
+       {kActivated, kDefenderOn, "No risky security settings found."}},
       {"one setting unread: neither its observation nor the good point",
-       settings({Y, N, U, N, Y, Y, Y, N, U, N}),
+       settings({Y, N, U, N, N, Y, Y, Y, N, U, N}),
        {},
        {kActivated, kDefenderOn}},
       {"nothing read, as from an older collector", settings({}), {}, {kActivated, kDefenderOn}},
   });
+}
+
+// A password in the registry can be read by anyone on the PC whether or not Windows signs in
+// with it: it was once reported as absent, with the good point, when automatic sign-in was off.
+TEST(Findings, StoredPasswordAsCollected) {
+  const std::string kStored =
+      "A sign-in password is stored in the registry in plain text, readable by anyone - remove "
+      "the stored password.";
+  const std::string kSafe =
+      "@@uac\nEnableLUA=1\n@@rdp\nfDenyTSConnections=1\nPolicyDenyTSConnections=\n"
+      "UserAuthentication=1\n@@firewall\nDomain=1\nPrivate=1\nPublic=1\nPolicyDomain=\n"
+      "PolicyPrivate=\nPolicyPublic=\n@@wuauserv\nStart=3\n@@admin\nAdministrator=False\n"
+      "@@guest\nCount=1\nDisabled=True\n";
+  struct Case {
+    const char* name;
+    const char* autologon;
+    Texts warn, good;
+  };
+  const Case cases[] = {
+      {"stored, automatic sign-in on",
+       "AutoAdminLogon=1\nDefaultPassword=True\n",
+       {kStored},
+       {kActivated, kDefenderOn}},
+      {"stored, automatic sign-in off",
+       "AutoAdminLogon=0\nDefaultPassword=True\n",
+       {kStored},
+       {kActivated, kDefenderOn}},
+      {"stored, automatic sign-in never set",
+       "AutoAdminLogon=\nDefaultPassword=True\n",
+       {kStored},
+       {kActivated, kDefenderOn}},
+      {"none stored, automatic sign-in on",
+       "AutoAdminLogon=1\nDefaultPassword=False\n",
+       {},
+       {kActivated, kDefenderOn, kNoRiskySettings}},
+      {"none stored, automatic sign-in off",
+       "AutoAdminLogon=0\nDefaultPassword=False\n",
+       {},
+       {kActivated, kDefenderOn, kNoRiskySettings}},
+  };
+  for (const Case& c : cases) {
+    Audit a = quiet();
+    securitySection(ParseOutput(kSafe + "@@autologon\n" + c.autologon), a);
+    findings(a);
+    EXPECT_EQ(printed(a.Warn, a.Good), printed(c.warn, c.good)) << c.name;
+  }
 }
 
 TEST(Findings, AppendsAfterExistingTexts) {

@@ -183,7 +183,9 @@ TEST(Actions, EachHoldsForItsFaultAlone) {
       {"one firewall profile off",
        [](Audit& a) { a.Security.FirewallPublic = Flag::kNo; },
        {Urgency::kFix}},
-      {"stored password", [](Audit& a) { a.Security.AutoSignIn = Flag::kYes; }, {Urgency::kFix}},
+      {"stored password",
+       [](Audit& a) { a.Security.PasswordStored = Flag::kYes; },
+       {Urgency::kFix}},
       {"updates off", [](Audit& a) { a.Security.UpdatesOn = Flag::kNo; }, {Urgency::kFix}},
       {"guest on", [](Audit& a) { a.Security.GuestOn = Flag::kYes; }, {Urgency::kFix}},
       {"security settings unread", [](Audit& a) { a.Security = SecuritySettings(); }, {}},
@@ -217,7 +219,7 @@ const Fault kFaults[] = {
        s.RemoteDesktop = Flag::kYes;
        s.NLA = Flag::kNo;
      }},
-    {"storedPassword", [](SecuritySettings& s) { s.AutoSignIn = Flag::kYes; }},
+    {"storedPassword", [](SecuritySettings& s) { s.PasswordStored = Flag::kYes; }},
     {"firewallOff", [](SecuritySettings& s) { s.FirewallDomain = Flag::kNo; }},
     {"administratorWithoutUac",
      [](SecuritySettings& s) {

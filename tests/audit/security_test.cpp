@@ -15,8 +15,8 @@ const char* flagName(Flag f) { return f == Flag::kYes ? "yes" : f == Flag::kNo ?
 // Every setting in one line, in the record's order, so one comparison shows every setting.
 std::string flags(const SecuritySettings& s) {
   std::string out;
-  for (Flag f : {s.UAC, s.RemoteDesktop, s.NLA, s.AutoSignIn, s.FirewallDomain, s.FirewallPrivate,
-                 s.FirewallPublic, s.Admin, s.UpdatesOn, s.GuestOn}) {
+  for (Flag f : {s.UAC, s.RemoteDesktop, s.NLA, s.AutoSignIn, s.PasswordStored, s.FirewallDomain,
+                 s.FirewallPrivate, s.FirewallPublic, s.Admin, s.UpdatesOn, s.GuestOn}) {
     out += std::string(out.empty() ? "" : " ") + flagName(f);
   }
   return out;
@@ -29,8 +29,8 @@ SecuritySettings read(const std::string& output) {
 }
 
 // Each setting set, not set, overridden by its policy and unreadable, as the collector prints
-// them. The column order: UAC, Remote Desktop, network-level authentication, automatic sign-in
-// with a stored password, firewall domain, private, public, administrator, Windows Update on,
+// them. The column order: UAC, Remote Desktop, network-level authentication, automatic sign-in,
+// a stored password, firewall domain, private, public, administrator, Windows Update on,
 // guest on.
 TEST(Security, SettingsAsRead) {
   struct Case {
@@ -39,58 +39,60 @@ TEST(Security, SettingsAsRead) {
     const char* flags;
   };
   const Case cases[] = {
-      {"nothing printed: every setting unknown", "", "? ? ? ? ? ? ? ? ? ?"},
+      {"nothing printed: every setting unknown", "", "? ? ? ? ? ? ? ? ? ? ?"},
       {"every section refused",
        "@@ERR=uac\n@@ERR=rdp\n@@ERR=autologon\n@@ERR=firewall\n@@ERR=wuauserv\n@@ERR=admin\n"
        "@@ERR=guest\n",
-       "? ? ? ? ? ? ? ? ? ?"},
+       "? ? ? ? ? ? ? ? ? ? ?"},
       {"every value set safely",
        "@@uac\nEnableLUA=1\n@@rdp\nfDenyTSConnections=1\nPolicyDenyTSConnections=\n"
        "UserAuthentication=1\n@@autologon\nAutoAdminLogon=0\nDefaultPassword=False\n"
        "@@firewall\nDomain=1\nPrivate=1\nPublic=1\nPolicyDomain=\nPolicyPrivate=\nPolicyPublic=\n"
        "@@wuauserv\nStart=3\n@@admin\nAdministrator=False\n@@guest\nCount=1\nDisabled=True\n",
-       "yes no yes no yes yes yes no yes no"},
+       "yes no yes no no yes yes yes no yes no"},
       {"every value set riskily",
        "@@uac\nEnableLUA=0\n@@rdp\nfDenyTSConnections=0\nPolicyDenyTSConnections=\n"
        "UserAuthentication=0\n@@autologon\nAutoAdminLogon=1\nDefaultPassword=True\n"
        "@@firewall\nDomain=0\nPrivate=0\nPublic=0\nPolicyDomain=\nPolicyPrivate=\nPolicyPublic=\n"
        "@@wuauserv\nStart=4\n@@admin\nAdministrator=True\n@@guest\nCount=1\nDisabled=False\n",
-       "no yes no yes no no no yes no yes"},
+       "no yes no yes yes no no no yes no yes"},
       {"policies win over the settings beneath them",
        "@@rdp\nfDenyTSConnections=0\nPolicyDenyTSConnections=1\nUserAuthentication=0\n"
        "@@firewall\nDomain=0\nPrivate=1\nPublic=1\nPolicyDomain=1\nPolicyPrivate=0\nPolicyPublic="
        "\n",
-       "? no no ? yes no yes ? ? ?"},
+       "? no no ? ? yes no yes ? ? ?"},
       // Network-level authentication required by group policy while the local value says no was
       // once reported as open without it.
       {"the policy on network-level authentication wins over the local value",
        "@@rdp\nfDenyTSConnections=0\nPolicyDenyTSConnections=\nUserAuthentication=0\n"
        "PolicyUserAuthentication=1\n",
-       "? yes yes ? ? ? ? ? ? ?"},
+       "? yes yes ? ? ? ? ? ? ? ?"},
       {"a policy that turns network-level authentication off wins too",
        "@@rdp\nfDenyTSConnections=0\nPolicyDenyTSConnections=\nUserAuthentication=1\n"
        "PolicyUserAuthentication=0\n",
-       "? yes no ? ? ? ? ? ? ?"},
+       "? yes no ? ? ? ? ? ? ? ?"},
       {"no policy: the local value",
        "@@rdp\nfDenyTSConnections=0\nPolicyDenyTSConnections=\nUserAuthentication=1\n"
        "PolicyUserAuthentication=\n",
-       "? yes yes ? ? ? ? ? ? ?"},
-      {"values not set: unknown, but a missing password or guest account is an answer",
+       "? yes yes ? ? ? ? ? ? ? ?"},
+      {"values not set: unknown, but automatic sign-in, a missing password or guest account is an "
+       "answer",
        "@@uac\nEnableLUA=\n@@rdp\nfDenyTSConnections=\nPolicyDenyTSConnections=\n"
        "UserAuthentication=\n@@autologon\nAutoAdminLogon=\nDefaultPassword=False\n"
        "@@firewall\nDomain=\nPrivate=\nPublic=\nPolicyDomain=\nPolicyPrivate=\nPolicyPublic=\n"
        "@@wuauserv\nStart=\n@@guest\nCount=0\nDisabled=\n",
-       "? ? ? no ? ? ? ? ? no"},
+       "? ? ? no no ? ? ? ? ? no"},
       {"automatic sign-in without a stored password",
-       "@@autologon\nAutoAdminLogon=1\nDefaultPassword=False\n", "? ? ? no ? ? ? ? ? ?"},
+       "@@autologon\nAutoAdminLogon=1\nDefaultPassword=False\n", "? ? ? yes no ? ? ? ? ? ?"},
+      // Once read as no password at all: the password is stored all the same.
       {"a stored password that Windows does not use",
-       "@@autologon\nAutoAdminLogon=0\nDefaultPassword=True\n", "? ? ? no ? ? ? ? ? ?"},
+       "@@autologon\nAutoAdminLogon=0\nDefaultPassword=True\n", "? ? ? no yes ? ? ? ? ? ?"},
       {"texts that are no numbers are unknown, not off",
        "@@uac\nEnableLUA=off\n@@wuauserv\nStart=-4\n@@admin\nAdministrator=yes\n"
        "@@guest\nCount=1\nDisabled=\n",
-       "? ? ? ? ? ? ? ? ? ?"},
+       "? ? ? ? ? ? ? ? ? ? ?"},
       {"any other number turns a switch on", "@@uac\nEnableLUA=2\n@@wuauserv\nStart=2\n",
-       "yes ? ? ? ? ? ? ? yes ?"},
+       "yes ? ? ? ? ? ? ? ? yes ?"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(flags(read(c.output)), c.flags) << c.name;
@@ -104,27 +106,42 @@ TEST(Security, Checks) {
   struct Case {
     const char* name;
     SecuritySettings s;
-    const char* states;  // one letter a check: y fine, n an observation, ? unknown
+    // one letter a check: y fine, n an observation, ? unknown, i for information
+    const char* states;
   };
   const Case cases[] = {
       {"nothing read", {}, "???????"},
-      {"all safe", {Y, N, U, N, Y, Y, Y, N, Y, N}, "yyyyyyy"},
-      {"all risky", {N, Y, N, Y, N, N, N, Y, N, Y}, "nnnnnnn"},
+      {"all safe", {Y, N, U, N, N, Y, Y, Y, N, Y, N}, "yyyyyyy"},
+      {"all risky", {N, Y, N, Y, Y, N, N, N, Y, N, Y}, "nnnnnnn"},
       {"Remote Desktop on with network-level authentication is a fact",
-       {Y, Y, Y, N, Y, Y, Y, N, Y, N},
+       {Y, Y, Y, N, N, Y, Y, Y, N, Y, N},
        "yyyyyyy"},
-      {"Remote Desktop on, authentication unread", {Y, Y, U, N, Y, Y, Y, N, Y, N}, "y?yyyyy"},
-      {"an administrator with User Account Control on is a fact",
-       {Y, N, U, N, Y, Y, Y, Y, Y, N},
+      {"Remote Desktop on, authentication unread", {Y, Y, U, N, N, Y, Y, Y, N, Y, N}, "y?yyyyy"},
+      // Once a tick, as if in order.
+      {"an administrator with User Account Control on is for information",
+       {Y, N, U, N, N, Y, Y, Y, Y, Y, N},
+       "yyyyiyy"},
+      {"an administrator, User Account Control unread",
+       {U, N, U, N, N, Y, Y, Y, Y, Y, N},
+       "?yyy?yy"},
+      {"one profile off is enough, whatever the others",
+       {Y, N, U, N, N, U, Y, N, N, Y, N},
+       "yyynyyy"},
+      {"a stored password is an observation with automatic sign-in off",
+       {Y, N, U, N, Y, Y, Y, Y, N, Y, N},
+       "yynyyyy"},
+      {"automatic sign-in without a stored password is a fact",
+       {Y, N, U, Y, N, Y, Y, Y, N, Y, N},
        "yyyyyyy"},
-      {"an administrator, User Account Control unread", {U, N, U, N, Y, Y, Y, Y, Y, N}, "?yyy?yy"},
-      {"one profile off is enough, whatever the others", {Y, N, U, N, U, Y, N, N, Y, N}, "yyynyyy"},
-      {"one profile unread and the others on", {Y, N, U, N, U, Y, Y, N, Y, N}, "yyy?yyy"},
+      {"one profile unread and the others on", {Y, N, U, N, N, U, Y, Y, N, Y, N}, "yyy?yyy"},
   };
   for (const Case& c : cases) {
     std::string states;
     for (const SecurityCheck& check : securityChecks(c.s)) {
-      states += check.State == Met::kYes ? 'y' : check.State == Met::kNo ? 'n' : '?';
+      states += check.State == Met::kYes    ? 'y'
+                : check.State == Met::kNo   ? 'n'
+                : check.State == Met::kInfo ? 'i'
+                                            : '?';
       EXPECT_EQ(check.Warn.empty(), check.State != Met::kNo) << c.name << ": " << check.Name;
       EXPECT_FALSE(check.Have.empty()) << c.name << ": " << check.Name;
     }
@@ -135,7 +152,7 @@ TEST(Security, Checks) {
 TEST(Security, WhatThePageSays) {
   const Flag Y = Flag::kYes, N = Flag::kNo, U = Flag::kUnknown;
   std::string page;
-  for (const SecurityCheck& c : securityChecks({N, Y, N, Y, U, N, Y, Y, N, Y})) {
+  for (const SecurityCheck& c : securityChecks({N, Y, N, Y, Y, U, N, Y, Y, N, Y})) {
     page += c.Name + ": " + c.Have + "\n";
   }
   EXPECT_EQ(page,
@@ -147,6 +164,24 @@ TEST(Security, WhatThePageSays) {
             "Windows Update: Switched off\n"
             "Guest account: On\n");
   EXPECT_EQ(securityChecks({})[0].Have, "Could not be read");
+  const struct {
+    Flag autoSignIn, stored;
+    const char* have;
+  } signIn[] = {
+      {Y, Y, "On, with the password in the registry"},
+      {N, Y, "Off, but the password is in the registry"},
+      {U, Y, "Password in the registry"},
+      {Y, N, "On, no password stored in the registry"},
+      {N, N, "Off, no password stored in the registry"},
+      {U, N, "No password stored in the registry"},
+      {Y, U, "Could not be read"},
+  };
+  for (const auto& row : signIn) {
+    SecuritySettings s;
+    s.AutoSignIn = row.autoSignIn;
+    s.PasswordStored = row.stored;
+    EXPECT_EQ(securityChecks(s)[2].Have, row.have) << row.have;
+  }
 }
 
 }  // namespace

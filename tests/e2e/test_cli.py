@@ -1002,9 +1002,9 @@ def test_risky_desktop(cli):
     if page:
         cli.expect_holds("risky", page, [
             "<h2>SECURITY SETTINGS</h2>", "User Account Control is switched off",
-            "Windows signs in by itself with a password stored in the registry",
+            "A sign-in password is stored in the registry in plain text",
             '<td>Guest account</td><td>On</td><td class="bad">'])
-        if not holds(page.with_suffix(".json"), '"autoSignInWithStoredPassword": true'):
+        if not holds(page.with_suffix(".json"), '"storedPassword": true'):
             cli.fail("risky: the data file does not say that a password is stored")
     if not holds(folder / "Kestrane Summary.csv",
                  "The guest account is switched on - switch it off."):

@@ -84,7 +84,8 @@ const char kNoChanges[] = R"j({
   "programsInstalled": [], "programsRemoved": [], "programsUpdated": [],
   "drives": [{"drive": "C:", "wasFreeBytes": 42949672960, "nowFreeBytes": 42949672960,
               "wasBytes": 107374182400, "nowBytes": 107374182400}],
-  "batteryHealthPercent": null, "observationsNew": [], "observationsGone": []})j";
+  "batteryHealthPercent": null, "batteryObservation": null, "observationsNew": [],
+  "observationsGone": []})j";
 
 // Each kind of change alone, several together and none: the section the page shows, and the
 // members of the data file's "changes" that differ from kNoChanges.
@@ -140,10 +141,11 @@ TEST(Changes, PairsOfAuditsGiveTheirSectionAndData) {
            kDrive,
        R"j({"disksAdded": [{"name": "Orvane SA5 1TB", "type": "SSD", "bytes": 256000000000,
                            "interface": "SATA", "health": "Healthy", "serial": "S4EV",
-                           "needsReplacement": false, "ssd": true}],
+                           "needsReplacement": false, "ssd": true, "systemDisk": false}],
            "disksRemoved": [{"name": "Orvane NV3 512GB", "type": "SSD (NVMe)",
                              "bytes": 512000000000, "interface": "NVMe", "health": "Healthy",
-                             "serial": "0025_A1", "needsReplacement": false, "ssd": true}]})j"},
+                             "serial": "0025_A1", "needsReplacement": false, "ssd": true,
+                             "systemDisk": false}]})j"},
       // The system lists disks in the order of their ports: moved to another, a disk comes
       // before or after the other one, and is still the same disk.
       {"disk moved to another slot",
@@ -209,6 +211,44 @@ TEST(Changes, PairsOfAuditsGiveTheirSectionAndData) {
                       {"drive": "D:", "wasFreeBytes": null, "nowFreeBytes": 161061273600,
                        "wasBytes": null, "nowBytes": 214748364800}],
            "batteryHealthPercent": {"was": 91, "now": 79}})j"},
+      // Once one observation new and one gone: it is the same observation, at another health.
+      {"battery worn further",
+       [](Audit& then, Audit& now) {
+         then.BatteryHealth = 48;
+         then.Warn.push_back("Battery health is low (48%) - battery replacement recommended.");
+         now.BatteryHealth = 41;
+         now.Warn.push_back("Battery health is low (41%) - battery replacement recommended.");
+       },
+       kDrive + "Battery health | 48% | 41%\n"
+                "Observations: 1 worse | Then | Now\n"
+                "Still, worse: 48 % \u2192 41 % | "
+                "Battery health is low (41%) - battery replacement recommended.\n",
+       R"j({"batteryHealthPercent": {"was": 48, "now": 41},
+           "batteryObservation": {"was": 48, "now": 41}})j"},
+      {"battery recalibrated, still worn",
+       [](Audit& then, Audit& now) {
+         then.BatteryHealth = 41;
+         then.Warn.push_back("Battery health is low (41%) - battery replacement recommended.");
+         now.BatteryHealth = 48;
+         now.Warn.push_back("Battery health is low (48%) - battery replacement recommended.");
+       },
+       kDrive + "Battery health | 41% | 48%\n"
+                "Observations: 1 better | Then | Now\n"
+                "Still, better: 41 % \u2192 48 % | "
+                "Battery health is low (48%) - battery replacement recommended.\n",
+       R"j({"batteryHealthPercent": {"was": 41, "now": 48},
+           "batteryObservation": {"was": 41, "now": 48}})j"},
+      {"battery worn since",
+       [](Audit& then, Audit& now) {
+         then.BatteryHealth = 65;
+         now.BatteryHealth = 41;
+         now.Warn.push_back("Battery health is low (41%) - battery replacement recommended.");
+       },
+       kDrive + "Battery health | 65% | 41%\n"
+                "Observations: 1 new | Then | Now\n"
+                "New | - | Battery health is low (41%) - battery replacement recommended.\n",
+       R"j({"batteryHealthPercent": {"was": 65, "now": 41},
+           "observationsNew": ["Battery health is low (41%) - battery replacement recommended."]})j"},
       {"observations new and gone",
        [](Audit&, Audit& now) { now.Warn = {"Drive C: has only 8% free space."}; },
        kDrive + "Observations: 1 new, 1 gone | Then | Now\n"
@@ -323,23 +363,32 @@ TEST(Changes, EachKindIsListedUpToTheLimit) {
 TEST(Changes, CountAndGrowth) {
   const struct {
     const char* name;
-    std::function<void(Audit& now)> change;
+    std::function<void(Audit& then, Audit& now)> change;
     int count;
     bool grew;
   } cases[] = {
-      {"nothing", [](Audit&) {}, 0, false},
-      {"free space alone is no change", [](Audit& now) { now.Volumes.front().Free = 1; }, 0, false},
-      {"battery wear", [](Audit& now) { now.BatteryHealth = 70; }, 0, false},
+      {"nothing", [](Audit&, Audit&) {}, 0, false},
+      {"free space alone is no change", [](Audit&, Audit& now) { now.Volumes.front().Free = 1; }, 0,
+       false},
+      {"battery wear", [](Audit&, Audit& now) { now.BatteryHealth = 70; }, 0, false},
       {"one observation more",
-       [](Audit& now) {
+       [](Audit&, Audit& now) {
          now.Warn.push_back("Windows is NOT activated.");
          now.WinLicStatus = "Unlicensed";
        },
        2, true},
+      {"a worn battery worn further is one change",
+       [](Audit& then, Audit& now) {
+         then.BatteryHealth = 48;
+         then.Warn.push_back("Battery health is low (48%) - battery replacement recommended.");
+         now.BatteryHealth = 41;
+         now.Warn.push_back("Battery health is low (41%) - battery replacement recommended.");
+       },
+       1, false},
       {"one observation replaced by another",
-       [](Audit& now) { now.Warn = {"Windows is NOT activated."}; }, 2, false},
+       [](Audit&, Audit& now) { now.Warn = {"Windows is NOT activated."}; }, 2, false},
       {"programs and memory",
-       [](Audit& now) {
+       [](Audit&, Audit& now) {
          now.Software = {{"Harbor VPN Client", "6.0", "Harbor Networks", ""},
                          {"Brightline", "1", "", ""}};
          now.RAMTotal = 16 * kGiB;
@@ -350,7 +399,7 @@ TEST(Changes, CountAndGrowth) {
     Audit then = laptop();
     then.BatteryHealth = 0;
     Audit now = laptop();
-    c.change(now);
+    c.change(then, now);
     const Changes changes = compareAudits(then, now);
     EXPECT_EQ(changeCount(changes), c.count) << c.name;
     EXPECT_EQ(observationsGrew(changes), c.grew) << c.name;

@@ -155,6 +155,31 @@ TEST(ReadAudit, ImplausibleNumbersAreUnknown) {
   EXPECT_EQ(disk.Volumes[0].Free, 0);
 }
 
+// Kestrane 1.2 kept automatic sign-in and the stored password in one key: its true was both; its
+// false could hide a stored password, so it tells neither.
+TEST(ReadAudit, SignInOfAnOlderDataFile) {
+  const struct {
+    const char* security;
+    Flag stored, autoSignIn;
+  } cases[] = {
+      {R"({"autoSignInWithStoredPassword": true})", Flag::kYes, Flag::kYes},
+      {R"({"autoSignInWithStoredPassword": false})", Flag::kUnknown, Flag::kUnknown},
+      {R"({"autoSignInWithStoredPassword": null})", Flag::kUnknown, Flag::kUnknown},
+      {R"({"storedPassword": true, "autoSignIn": false})", Flag::kYes, Flag::kNo},
+      {R"({"storedPassword": false, "autoSignIn": true, "autoSignInWithStoredPassword": true})",
+       Flag::kNo, Flag::kYes},
+  };
+  for (const auto& c : cases) {
+    Audit audit;
+    ASSERT_FALSE(
+        parseAudit(std::string(R"({"format": "kestrane-audit", "version": 1, "security": )") +
+                       c.security + "}",
+                   audit));
+    EXPECT_EQ(audit.Security.PasswordStored, c.stored) << c.security;
+    EXPECT_EQ(audit.Security.AutoSignIn, c.autoSignIn) << c.security;
+  }
+}
+
 TEST(ReadAudit, ReadsTheTimeItsOffsetNames) {
   Audit audit;
   ASSERT_FALSE(parseAudit(

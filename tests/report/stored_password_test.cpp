@@ -40,7 +40,7 @@ TEST(StoredPassword, ReachesNoReport) {
     EXPECT_EQ(place.text.find(password), std::string::npos) << place.name;
   }
   const std::string page = HTML(audit);
-  EXPECT_NE(page.find("Windows signs in by itself with a password stored in the registry"),
+  EXPECT_NE(page.find("A sign-in password is stored in the registry in plain text"),
             std::string::npos);
 }
 
