@@ -440,9 +440,14 @@ void footnote(Page& page, const Site& site) {
   page.raw("</tbody></table>");
 }
 
+// The footer's start, with the credit that tells an overview from any other page.
+constexpr std::string_view kFooter = "<div class=\"ft\">";
+constexpr std::string_view kCredit = "Site overview made by " KESTRANE_PRODUCT " v";
+
 void closing(Page& page, DateTime now, const Letterhead& letterhead) {
-  page.raw("<div class=\"ft\">")
-      .text("Site overview made by " KESTRANE_PRODUCT " v" KESTRANE_VERSION " on ")
+  page.raw(kFooter)
+      .text(kCredit)
+      .text(KESTRANE_VERSION " on ")
       .text(dateOnly(now))
       .text(" from the data files in the report folder");
   // On a letterhead the credit names the program only: the customer calls the technician.
@@ -474,6 +479,12 @@ std::vector<std::string_view> overviewHeadings() {
   std::vector<std::string_view> headings;
   for (const PcColumn& column : kPcColumns) headings.push_back(column.heading);
   return headings;
+}
+
+bool isOverviewPage(std::string_view page) {
+  std::string footer(kFooter);
+  footer += kCredit;
+  return page.starts_with("<!doctype html>") && page.find(footer) != std::string_view::npos;
 }
 
 }  // namespace kestrane

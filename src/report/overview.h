@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audit/audit.h"
@@ -46,5 +47,9 @@ struct Site {
 // The overview page of one site (overview.cpp): one self-contained HTML text, judged at now
 // (support, ages), headed with the letterhead when that is set, as the reports are. Cannot fail.
 std::string overviewHtml(const Site& site, DateTime now, const Letterhead& letterhead);
+
+// Whether page is one overviewHtml made, by the credit in its last lines: the only kind of file
+// Kestrane removes in place of an overview it cannot make.
+bool isOverviewPage(std::string_view page);
 
 }  // namespace kestrane
