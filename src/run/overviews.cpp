@@ -57,6 +57,7 @@ Error scan(const std::string& folder, Folder& out) {
     if (!isDataFileName(name)) continue;
     out.names.push_back(name);
     UnreadFile unread;
+    bool begun = false;
     if (Error err = sys::readFile(sys::joinPath(folder, name), text, kDataFileLimit + 1)) {
       unread.reason = err.text();
     } else if (text.size() > kDataFileLimit) {
@@ -68,6 +69,9 @@ Error scan(const std::string& folder, Folder& out) {
         std::string customer;
         unread.claimed = claimsDataFile(text, customer);
         unread.claimedKey = customerKey(customer);
+        // One cut short says whose it is nowhere it can be read, but it is a data file all
+        // the same: named wherever it goes, whatever its file name.
+        begun = !unread.claimed && beginsAsDataFile(text);
       } else {
         std::vector<RAMStick>().swap(audit.RAM);
         ReadFile file;
@@ -81,7 +85,7 @@ Error scan(const std::string& folder, Folder& out) {
         continue;
       }
     }
-    if (!unread.claimed && !auditNamed(name)) continue;
+    if (!unread.claimed && !begun && !auditNamed(name)) continue;
     AuditName named;
     unread.named = parseAuditName(name, named);
     unread.namedSafe = toLower(named.customer);
