@@ -269,7 +269,7 @@ void App::start() {
     // ends without waiting for it (a close while saving waits in the close guard's way).
     std::thread(worker, this, audit, reports, std::move(letterhead)).detach();
   } catch (const std::exception& e) {
-    done("", *audit, Error(std::string("unexpected error: ") + e.what()), Error(), Error());
+    done("", *audit, Error(std::string("unexpected error: ") + e.what()), Error(), Error(), {});
   }
 }
 

@@ -34,4 +34,9 @@ inline constexpr double kWin11SystemDiskGB = 64;  // decimal gigabytes, the unit
 inline constexpr int kWin11Cores = 2;
 inline constexpr int kWin11ClockMHz = 1000;
 
+// An audit dated more than this many hours after the site overview's day was made on a PC whose
+// clock is ahead: time zones and a clock a little off stay well inside a day. It is not taken as
+// its PC's latest audit (it would stay so for good), and the overview names it instead.
+inline constexpr int kClockAheadHours = 24;
+
 }  // namespace kestrane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "audit/audit.h"
 #include "audit/pc_identity.h"
+#include "audit/thresholds.h"
 #include "base/casemap.h"
 #include "base/sys.h"
 #include "base/text.h"
@@ -101,12 +103,39 @@ bool later(const SiteFile& a, const SiteFile& b) {
   return a.name > b.name;
 }
 
-// The latest audit of each PC (pcIdentity) in the whole folder, whoever its customer.
+// The latest date an audit of the folder may bear to be believed: kClockAheadHours after the
+// run's clock, or after the second newest PC's latest audit when that is later, so that a run on
+// a PC whose clock is behind does not doubt every other PC, while the clock of one PC that is
+// ahead never vouches for itself. The zero time, for no limit, when the run's clock is unknown.
+DateTime believable(const Folder& folder, DateTime now) {
+  if (now.isZero()) return {};
+  std::map<std::string, DateTime> newest;  // of each PC
+  std::vector<DateTime> dates;             // of each PC, and of each audit of no identity
+  for (const ReadFile& f : folder.read) {
+    const std::string identity = pcIdentity(f.audit);
+    if (identity.empty()) {
+      dates.push_back(f.audit.Date);
+    } else {
+      DateTime& date = newest[identity];
+      date = std::max(date, f.audit.Date);
+    }
+  }
+  for (const auto& [identity, date] : newest) dates.push_back(date);
+  std::sort(dates.begin(), dates.end(), std::greater<>());
+  if (dates.size() >= 2) now = std::max(now, dates[1]);
+  return now.plusSeconds(int64_t{kClockAheadHours} * 3600);
+}
+
+bool ahead(const ReadFile& f, DateTime limit) { return !limit.isZero() && f.audit.Date > limit; }
+
+// The latest audit of each PC (pcIdentity) in the whole folder, whoever its customer; audits
+// dated after limit are none.
 using Latest = std::map<std::string, const ReadFile*>;
 
-Latest latestOf(const Folder& folder) {
+Latest latestOf(const Folder& folder, DateTime limit) {
   Latest latest;
   for (const ReadFile& f : folder.read) {
+    if (ahead(f, limit)) continue;
     const std::string identity = pcIdentity(f.audit);
     if (identity.empty()) continue;
     const ReadFile*& at = latest[identity];
@@ -115,16 +144,20 @@ Latest latestOf(const Folder& folder) {
   return latest;
 }
 
-// The site of one customer. A PC belongs to the customer of its latest audit in the folder
-// alone: its audits for another customer before are left out, and go to *moved when that is
-// given.
-Site siteOf(const Folder& folder, const std::string& key, const Latest& latest,
+// The site of one customer, without the audits dated after limit (site.ahead). A PC belongs to the
+// customer of its latest audit in the folder alone: its audits for another customer before are left
+// out, and go to *moved when that is given.
+Site siteOf(const Folder& folder, const std::string& key, const Latest& latest, DateTime limit,
             std::vector<MovedPc>* moved = nullptr) {
   Site site;
   std::map<std::string, size_t> byIdentity;
   // Spelled as its newest audit spells it, also when its PCs have all gone to others.
   const SiteFile* newest = nullptr;
   for (const ReadFile& f : folder.read) {
+    if (ahead(f, limit)) {
+      if (f.key == key) site.ahead.push_back(&f);
+      continue;
+    }
     if (f.key == key && (!newest || later(f, *newest))) newest = &f;
     const std::string identity = pcIdentity(f.audit);
     const auto at = identity.empty() ? latest.end() : latest.find(identity);
@@ -189,14 +222,15 @@ struct Built {
 
 std::vector<Built> build(const Folder& folder, const std::vector<std::string>& keys,
                          std::vector<UnplacedFile>* unplaced, std::string_view given = {},
-                         std::vector<MovedPc>* moved = nullptr) {
-  const Latest latest = latestOf(folder);
+                         std::vector<MovedPc>* moved = nullptr, DateTime now = {}) {
+  const DateTime limit = believable(folder, now);
+  const Latest latest = latestOf(folder, limit);
   // A customer with no readable file is spelled as its overview was asked for.
   std::map<std::string, std::string> spelled{{customerKey(given), trimmed(given)}};
   std::vector<Built> built;
   for (const std::string& key : keys) {
     built.push_back(
-        {key, siteOf(folder, key, latest, key == customerKey(given) ? moved : nullptr)});
+        {key, siteOf(folder, key, latest, limit, key == customerKey(given) ? moved : nullptr)});
     if (!built.back().site.customer.empty()) spelled[key] = built.back().site.customer;
   }
   std::map<std::string, std::vector<const UnplacedFile*>> by;
@@ -226,7 +260,7 @@ void pageOf(const Folder& files, std::string_view customer, DateTime now, std::s
   }
   // Windows compares file names without letter case.
   const std::string name = toLower(OverviewName(customer));
-  for (Built& b : build(files, keys, unplaced, customer, moved)) {
+  for (Built& b : build(files, keys, unplaced, customer, moved, now)) {
     if (b.key != key) {
       if (clashing && toLower(OverviewName(b.site.customer)) == name) {
         clashing->push_back(b.site.customer);
@@ -324,7 +358,7 @@ Error WriteOverviews(const std::string& folder, DateTime now, std::vector<Overvi
   results.clear();
   Folder files;
   if (Error err = scan(folder, files)) return err;
-  std::vector<Built> built = build(files, keysOf(files), unplaced);
+  std::vector<Built> built = build(files, keysOf(files), unplaced, {}, nullptr, now);
   // Windows compares file names without letter case.
   std::map<std::string, int> taken;
   for (const Built& b : built) ++taken[toLower(OverviewName(b.site.customer))];

@@ -443,6 +443,40 @@ TEST(SiteOverview, APcBelongsToTheCustomerOfItsLatestAudit) {
   EXPECT_TRUE(moved.empty());
 }
 
+// One PC's clock is wrong: an audit dated years ahead is not its PC's latest and is named for
+// the technician; a run whose own clock is behind still dates and judges the page by the newest
+// audit on it.
+TEST(SiteOverview, APcWithAWrongClock) {
+  test::ScratchFolder scratch("kestrane-overview-clock");
+  const std::vector<test::SitePc> pcs = test::sitePcs();
+  test::SitePc future = pcs[0];  // FRONTDESK, its clock in 2030
+  future.date = "20300101090000";
+  future.computer = "FRONTDESK-2030";
+  for (const test::SitePc& pc : {pcs[0], pcs[2], future}) {
+    ASSERT_FALSE(sys::writeFile(scratch / (test::siteFileStem(pc) + ".json"),
+                                jsonText(test::siteAudit(pc))));
+  }
+  const struct {
+    const char* row;
+    DateTime now;
+    const char* madeOn;
+  } cases[] = {
+      {"run on time", test::siteNow(), " on 17-12-2026 "},
+      {"run with its clock in 2009", dmtf("20090601120000"), " on 10-06-2026 "},
+  };
+  for (const auto& c : cases) {
+    std::string page;
+    ASSERT_FALSE(overviewPage(scratch.path(), "Halden & Co", c.now, page));
+    EXPECT_NE(page.find("<td>FRONTDESK</td>"), std::string::npos) << c.row;
+    EXPECT_EQ(page.find("<td>FRONTDESK-2030</td>"), std::string::npos) << c.row;
+    EXPECT_NE(page.find("ALL PCS (2)"), std::string::npos) << c.row;
+    EXPECT_NE(page.find("dated after this overview: check the clock of FRONTDESK-2030"),
+              std::string::npos)
+        << c.row;
+    EXPECT_NE(page.find(c.madeOn), std::string::npos) << c.row;
+  }
+}
+
 TEST(SiteOverview, FolderThatCannotBeListed) {
   std::vector<OverviewResult> results;
   const std::string missing = sys::joinPath(sys::tempFolder(), "kestrane-no-such-folder-xyz");
