@@ -676,6 +676,36 @@ def test_overview_blocked(cli):
                  f"'{line}'")
 
 
+def test_overview_clash(cli):
+    """Two customers whose names make one overview file name, "A/B" and "A:B": the first audit
+    writes "Site Overview - A_B.html"; the second, of another PC, writes neither customer's
+    overview, removes that one, exits with status 2 and logs one line naming both customers."""
+    ws, scratch = cli.win_scratch, cli.scratch
+    folder = scratch / "ov-clash"
+    other = scratch / "clash-other.txt"
+    other.write_bytes((DATA / "collector-output.txt").read_bytes()
+                      .replace(b"HALDEN-LT07", b"LAGER-PC-01")
+                      .replace(b"CVL8K2M4Q7", b"LGR0000419"))
+    overview = folder / "Site Overview - A_B.html"
+    cli.run("ov-clash-1", cli.recording, f"/out={ws}\\ov-clash", "/customer=A/B")
+    cli.expect_status("ov-clash-1", 0)
+    if not overview.is_file():
+        cli.fail(f"ov-clash-1: no overview in: {flat(files_in(folder))}")
+    before = cli.log_lines()
+    cli.run("ov-clash-2", cli.windows_path(other), f"/out={ws}\\ov-clash", "/customer=A:B")
+    cli.expect_status("ov-clash-2", 2)
+    if overview.exists():
+        cli.fail("ov-clash-2: the overview that can no longer be made is still there")
+    if cli.log_lines() != before + 1:
+        cli.fail("ov-clash-2: expected one new line in the error log, found "
+                 f"{cli.log_lines() - before}")
+    else:
+        line = cli.last_log_line(keep_cr=True)
+        if not ("was saved, but its site overview could not be written: " in line
+                and '"A:B"' in line and '"A/B"' in line):
+            cli.fail(f"ov-clash-2: the log line is '{line}'")
+
+
 def test_overview_folder(cli):
     """"/overview" alone: in the folder the window would save into; one that is missing: exit status 1.
     The program on a pen drive, its settings beside it naming the report folder "Site" relative
