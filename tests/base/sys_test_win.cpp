@@ -3,18 +3,13 @@
 
 #include <string>
 
+#include "base/let_go_win.h"
 #include "base/sys.h"
 #include "base/sys_win.h"
 #include "collect/standin.h"
 
 namespace kestrane {
 namespace {
-
-DWORD WINAPI letGoAfterAWhile(void* file) {
-  Sleep(400);
-  CloseHandle(file);
-  return 0;
-}
 
 // A browser or a second audit that holds the site overview open for a moment: the file is
 // replaced once it lets go, not refused as "Access denied". Held for good, the write fails
@@ -30,9 +25,7 @@ TEST(WriteFileWholeWin, WaitsForAFileHeldOpen) {
   };
   HANDLE held = hold();
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  sys::WinHandle letGo(CreateThread(/*lpThreadAttributes=*/nullptr, /*dwStackSize=*/0,
-                                    letGoAfterAWhile, held, /*dwCreationFlags=*/0,
-                                    /*lpThreadId=*/nullptr));
+  const sys::WinHandle letGo = test::letGoLater(held);
   ASSERT_TRUE(letGo.valid());
   const Error err = sys::writeFileWhole(path, "after");
   WaitForSingleObject(letGo.get(), INFINITE);
