@@ -7,6 +7,10 @@
 // together instead of in the order they were started. <long> is 1 for a row far longer than the
 // writer's 4096-byte buffer. Exit status 0 when the append succeeded; otherwise 1, with the error
 // on standard error. A copy that arrives after the start time says so on standard output.
+// After its row, each copy leaves the data file of its PC, "PC-<index>" of the customer
+// "Stress", beside the summary and makes that customer's site overview, as an audit does, all
+// copies together again a few seconds after the start: the
+// overview left at the end must hold every copy's PC. A failed overview is exit status 1 too.
 #include <windows.h>
 
 #include <cstdint>
@@ -15,8 +19,11 @@
 #include <string>
 
 #include "audit/audit.h"
+#include "base/sys.h"
 #include "base/sys_win.h"
 #include "report/csv.h"
+#include "report/json.h"
+#include "run/overviews.h"
 
 namespace {
 
@@ -36,6 +43,17 @@ std::string marked(int index, size_t length) {
   while (text.size() < length) text += mark;
   return text;
 }
+
+void waitUntil(int64_t moment) {
+  while (true) {
+    const int64_t left = moment - unixMillis();
+    if (left <= 0) return;
+    Sleep(static_cast<DWORD>(left > 50 ? 50 : left));
+  }
+}
+
+// How long after the start the copies make the overview, together.
+constexpr int64_t kOverviewLagMs = 3000;
 
 }  // namespace
 
@@ -68,14 +86,27 @@ int wmain(int argc, wchar_t** argv) {
     // Started too slowly to append together with the others: the script counts these.
     std::printf("late %lld ms\n", static_cast<long long>(late));
   }
-  while (true) {
-    const int64_t left = start - unixMillis();
-    if (left <= 0) break;
-    Sleep(static_cast<DWORD>(left > 50 ? 50 : left));
-  }
+  waitUntil(start);
   kestrane::Error err = AppendCSV(audit, path);
   if (err) {
     std::fprintf(stderr, "PC-%d: %s\n", index, err.text().c_str());
+    return 1;
+  }
+
+  // Together again, a while after the appends: the data files land while others read the folder.
+  waitUntil(start + kOverviewLagMs);
+  kestrane::Audit site;
+  site.Customer = "Stress";
+  site.Computer = audit.Computer;
+  site.Date = kestrane::DateTime::fromUnix(unixMillis() / 1000);
+  const std::string folder = kestrane::sys::parentFolder(path);
+  const std::string data =
+      kestrane::sys::joinPath(folder, "Audit - Stress - " + site.Computer + ".json");
+  std::string overview;
+  err = kestrane::sys::writeFile(data, kestrane::jsonText(site));
+  if (!err) err = kestrane::WriteOverview(folder, site.Customer, site.Date, overview);
+  if (err) {
+    std::fprintf(stderr, "PC-%d overview: %s\n", index, err.text().c_str());
     return 1;
   }
   return 0;

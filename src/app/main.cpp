@@ -74,6 +74,9 @@ int runAudit(const Options& options) {
       },
       logPaths);
   if (err) return 1;
+  for (const MovedPc& pc : run.moved) {
+    appendLogLine(logPaths, movedLine(pc.computer, pc.from, trimSpace(audit.Customer)));
+  }
   if (run.summaryError) {
     appendLogLine(logPaths, run.reportPath +
                                 " was saved, but its row could not be added to the summary: " +

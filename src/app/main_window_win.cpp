@@ -86,7 +86,7 @@ void worker(App* app, std::shared_ptr<Audit> audit, std::string folder, Letterhe
   // A path left behind by a fault after the report was written is no success.
   if (error) run.reportPath.clear();
   win::UI([app, audit, run = std::move(run), error] {
-    app->done(run.reportPath, *audit, error, run.summaryError, run.overviewError);
+    app->done(run.reportPath, *audit, error, run.summaryError, run.overviewError, run.moved);
   });
 }
 
@@ -269,7 +269,7 @@ void App::start() {
     // ends without waiting for it (a close while saving waits in the close guard's way).
     std::thread(worker, this, audit, reports, std::move(letterhead)).detach();
   } catch (const std::exception& e) {
-    done("", *audit, Error(std::string("unexpected error: ") + e.what()), Error(), Error());
+    done("", *audit, Error(std::string("unexpected error: ") + e.what()), Error(), Error(), {});
   }
 }
 
@@ -315,7 +315,8 @@ void App::beginSaving() {
 }
 
 void App::done(const std::string& path, const Audit& audit, const Error& error,
-               const Error& summaryError, const Error& overviewError) {
+               const Error& summaryError, const Error& overviewError,
+               const std::vector<MovedPc>& moved) {
   busy.store(kIdle);
   if (closeWhenDone) {
     // Closed while saving: the close the user asked for, through the guard, now idle.
@@ -337,11 +338,12 @@ void App::done(const std::string& path, const Audit& audit, const Error& error,
   thisPC.Model = audit.Model;
   thisPC.Serial = audit.Serial;
   armGenerate(false);
-  win::setText(
-      status,
-      withNote(withSettingsNote(savedStatus(path, audit.Warn.size(), summaryError, overviewError),
-                                settingsError),
-               logoError.text()));
+  std::string saved = savedStatus(path, audit.Warn.size(), summaryError, overviewError);
+  for (const MovedPc& pc : moved) {
+    saved = withNote(std::move(saved), movedLine(pc.computer, pc.from, trimSpace(audit.Customer)));
+  }
+  win::setText(status,
+               withNote(withSettingsNote(std::move(saved), settingsError), logoError.text()));
   win::shellOpen(path);
   const bool missed = summaryError || overviewError;
   win::msgBox(w->Hwnd,

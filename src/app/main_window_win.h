@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/settings.h"
 #include "app/win/window.h"
 #include "audit/audit.h"
 #include "base/error.h"
+#include "run/overviews.h"
 
 namespace kestrane {
 
@@ -96,9 +98,11 @@ struct App {
   // in the status line and a message box (and the report in the browser); or, when the window
   // was closed while saving, the window closes. summaryError is the failed append of the summary
   // row and overviewError the site overview that could not be written, if any; neither makes
-  // the audit a failure.
+  // the audit a failure. moved names the PC's earlier customers, whose overviews no longer show
+  // it: the status line says so.
   void done(const std::string& path, const Audit& audit, const Error& error,
-            const Error& summaryError, const Error& overviewError);
+            const Error& summaryError, const Error& overviewError,
+            const std::vector<MovedPc>& moved);
 
   // Disables (on false) or enables again the form's labels, boxes, "Change...", the check box,
   // "Letterhead..." and the generate button: an audit reads the form only at its start. A focus

@@ -119,6 +119,11 @@ std::string noChangesLine(std::string_view reportPath, const Error& why) {
   return std::string(reportPath) + " has no changes section: " + why.text();
 }
 
+std::string movedLine(std::string_view computer, std::string_view from, std::string_view to) {
+  return std::string(computer) + " is now on the site overview of \"" + std::string(to) +
+         "\" only; the overview of \"" + std::string(from) + "\" no longer lists it";
+}
+
 std::string withSettingsNote(std::string status, const Error& settingsError) {
   if (!settingsError) return status;
   return withNote(std::move(status), "settings not saved: " + settingsError.text());

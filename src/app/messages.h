@@ -48,6 +48,11 @@ std::string repeatQuestion(DateTime audited);
 // audit could not be used: "<report> has no changes section: <reason>".
 std::string noChangesLine(std::string_view reportPath, const Error& why);
 
+// The technician's word that an audit took a PC off another customer's site overview, for the
+// log and the status line (the customers' pages name no other customer): "<computer> is now on
+// the site overview of "<to>" only; the overview of "<from>" no longer lists it".
+std::string movedLine(std::string_view computer, std::string_view from, std::string_view to);
+
 // What the letterhead dialog says of the logo file at path: "No logo" for none, the file's name
 // when it can be used, else why it is left out (readLogo's error). Reads the file.
 std::string logoStatus(const std::string& path);

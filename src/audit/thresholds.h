@@ -49,4 +49,9 @@ inline constexpr int kListedChanges = 25;
 inline constexpr double kPlausibleBytes = 1e18;
 inline constexpr int kPlausibleCount = 1000000;
 
+// An audit dated more than this many hours after the site overview's day was made on a PC whose
+// clock is ahead: time zones and a clock a little off stay well inside a day. It is not taken as
+// its PC's latest audit (it would stay so for good), and the overview names it instead.
+inline constexpr int kClockAheadHours = 24;
+
 }  // namespace kestrane

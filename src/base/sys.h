@@ -50,9 +50,11 @@ Error readFile(const std::string& path, std::string& data, size_t maxBytes = SIZ
 Error replaceFile(const std::string& from, const std::string& to);
 
 // Writes data to path whole or not at all: into a temporary file of its own in path's folder,
-// which is flushed to the disk and only then renamed over path. On failure (a full disk, no
-// rights, ...) the temporary file is removed, whatever was at path before stays as it was, and
-// the error reads "write <path>: <reason>".
+// which is flushed to the disk and only then renamed over path. While another program holds the
+// file at path so that it cannot be replaced (Windows refuses the rename as access denied or a
+// sharing violation), waits for it as AppendFile::open does, up to AppendFile::kPatienceMs. On
+// failure (a full disk, no rights, ...) the temporary file is removed, whatever was at path before
+// stays as it was, and the error reads "write <path>: <reason>".
 Error writeFileWhole(const std::string& path, std::string_view data);
 
 // One file for writeTogether: where it goes and all of its bytes.

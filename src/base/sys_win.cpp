@@ -110,6 +110,25 @@ DWORD writeAndClose(const std::string& path, DWORD disposition, std::string_view
   return 0;
 }
 
+// Runs attempt (0 or an error code) again while it fails with a code busy accepts, another
+// program holding the file, for up to AppendFile::kPatienceMs; its last code. Waiters pause for
+// random times, growing up to 100 ms, so that many of them neither poll in step nor flood a
+// network share with opens.
+template <typename Attempt, typename Busy>
+DWORD patiently(Attempt attempt, Busy busy) {
+  const ULONGLONG start = GetTickCount64();
+  std::minstd_rand random(GetCurrentProcessId() ^ static_cast<DWORD>(start));
+  DWORD pause = 4;
+  while (true) {
+    const DWORD code = attempt();
+    if (code == 0 || !busy(code) || GetTickCount64() - start >= AppendFile::kPatienceMs) {
+      return code;
+    }
+    Sleep(pause / 2 + random() % (pause / 2 + 1));
+    pause = std::min<DWORD>(pause * 2, 100);
+  }
+}
+
 }  // namespace
 
 Error writeFile(const std::string& path, std::string_view data) {
@@ -124,13 +143,24 @@ unsigned long writeNew(const std::string& path, std::string_view data) {
 }
 
 unsigned long renameOver(const std::string& from, const std::string& to) {
+  const std::wstring wideFrom = widen(from), wideTo = widen(to);
   // Write-through: the call returns only once the new name is on the disk, so a power cut
   // right after leaves the old file or the new one, not neither.
-  if (MoveFileExW(widen(from).c_str(), widen(to).c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return 0;
-  }
-  return GetLastError();
+  const auto rename = [&]() -> DWORD {
+    if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return 0;
+    }
+    return GetLastError();
+  };
+  // A file at to that a viewer, a virus scanner or another audit's rename holds open is refused
+  // as access denied or a sharing violation, as the summary's opens are: wait for it as they
+  // do. A folder at to is refused for good.
+  return patiently(rename, [&](DWORD code) {
+    const DWORD attributes = GetFileAttributesW(wideTo.c_str());
+    return (code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED) &&
+           attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  });
 }
 
 unsigned long renameNew(const std::string& from, const std::string& to) {
@@ -303,45 +333,40 @@ Error AppendFile::open(const std::string& path) {
   close();
   created_ = false;
   const std::wstring wide = widen(path);
-  const ULONGLONG start = GetTickCount64();
-  // Waiters pause for random times, growing up to 100 ms, so that many of them neither poll in
-  // step nor flood a network share with opens.
-  std::minstd_rand random(GetCurrentProcessId() ^ static_cast<DWORD>(start));
-  DWORD pause = 4;
-  while (true) {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  DWORD openCode = 0;
+  const auto openFile = [&]() -> DWORD {
     // Sharing only reading keeps every other writer out until this handle is closed, so a row
     // written in several pieces stays whole; a viewer may still read meanwhile. OPEN_ALWAYS
     // creates the file and takes hold of it in one step: nobody can slip a row in ahead of the
     // creator's header. Reading and writing anywhere, not only appending: the append looks at
     // the last byte and may cut a failed row off again (SetEndOfFile needs FILE_WRITE_DATA).
-    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
-                              /*lpSecurityAttributes=*/nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              /*hTemplateFile=*/nullptr);
-    const DWORD code = GetLastError();
-    if (file != INVALID_HANDLE_VALUE) {
-      file_.reset(reinterpret_cast<intptr_t>(file));
-      path_ = path;
-      // Nobody else writes while this handle is open, so writing on from the end is appending.
-      LARGE_INTEGER none{};
-      if (!SetFilePointerEx(file, none, /*lpNewFilePointer=*/nullptr, FILE_END)) {
-        const DWORD seekCode = GetLastError();
-        close();
-        return pathError("open", path, seekCode);
-      }
-      // Wine decides "created" from a look-up of the name made before the file is created, so
-      // two appenders that race can both be told they made it; the later one then finds the
-      // first one's header already there. Windows decides in one step; the size costs nothing.
-      LARGE_INTEGER size{};
-      created_ = code != ERROR_ALREADY_EXISTS && GetFileSizeEx(file, &size) && size.QuadPart == 0;
-      return {};
-    }
-    // Another appender, or a spreadsheet program that holds the file without sharing it.
-    if (code != ERROR_SHARING_VIOLATION || GetTickCount64() - start >= kPatienceMs) {
-      return pathError("open", path, code);
-    }
-    Sleep(pause / 2 + random() % (pause / 2 + 1));
-    pause = std::min<DWORD>(pause * 2, 100);
+    file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                       /*lpSecurityAttributes=*/nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                       /*hTemplateFile=*/nullptr);
+    openCode = GetLastError();
+    return file != INVALID_HANDLE_VALUE ? 0 : openCode;
+  };
+  // Another appender, or a spreadsheet program that holds the file without sharing it.
+  if (const DWORD code =
+          patiently(openFile, [](DWORD failed) { return failed == ERROR_SHARING_VIOLATION; })) {
+    return pathError("open", path, code);
   }
+  file_.reset(reinterpret_cast<intptr_t>(file));
+  path_ = path;
+  // Nobody else writes while this handle is open, so writing on from the end is appending.
+  LARGE_INTEGER none{};
+  if (!SetFilePointerEx(file, none, /*lpNewFilePointer=*/nullptr, FILE_END)) {
+    const DWORD seekCode = GetLastError();
+    close();
+    return pathError("open", path, seekCode);
+  }
+  // Wine decides "created" from a look-up of the name made before the file is created, so
+  // two appenders that race can both be told they made it; the later one then finds the
+  // first one's header already there. Windows decides in one step; the size costs nothing.
+  LARGE_INTEGER size{};
+  created_ = openCode != ERROR_ALREADY_EXISTS && GetFileSizeEx(file, &size) && size.QuadPart == 0;
+  return {};
 }
 
 Error AppendFile::write(std::string_view data) {

@@ -600,6 +600,21 @@ bool claimsDataFile(std::string_view text, std::string& customer) {
   return true;
 }
 
+bool beginsAsDataFile(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  const std::string format = "\"" + std::string(kDataFormat) + "\"";
+  for (std::string_view token : {std::string_view("{"), std::string_view("\"format\""),
+                                 std::string_view(":"), std::string_view(format)}) {
+    while (!text.empty() &&
+           (text[0] == ' ' || text[0] == '\t' || text[0] == '\r' || text[0] == '\n')) {
+      text.remove_prefix(1);
+    }
+    if (!text.starts_with(token)) return false;
+    text.remove_prefix(token.size());
+  }
+  return true;
+}
+
 Error readAudit(const std::string& path, Audit& audit) {
   std::string text;
   if (Error err = sys::readFile(path, text, kDataFileLimit + 1)) return err;

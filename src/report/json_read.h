@@ -43,6 +43,11 @@ Error parseAuditSummary(std::string_view text, Audit& audit);
 // "customer" then goes to customer (empty when it has none that is a text).
 bool claimsDataFile(std::string_view text, std::string& customer);
 
+// Whether text begins as a data file does, '{' and "format": kDataFormat first (blanks and a
+// byte-order mark aside), however damaged the rest: a data file cut short or garbled, whatever
+// its file name, whose customer cannot be told.
+bool beginsAsDataFile(std::string_view text);
+
 // parseAudit of the file at path, read up to kDataFileLimit; the error reads
 // "read <path>: <reason>".
 Error readAudit(const std::string& path, Audit& audit);

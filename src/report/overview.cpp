@@ -449,9 +449,25 @@ void footnote(Page& page, const Site& site) {
   page.raw("</tbody></table>");
 }
 
+// The technician's hint at a PC whose clock is ahead; the audit is on no row.
+void aheadNote(Page& page, const Site& site) {
+  for (const SiteFile* f : site.ahead) {
+    page.raw("<p class=\"sm\">")
+        .text(f->name)
+        .text(": dated after this overview: check the clock of ")
+        .text(f->audit.Computer)
+        .raw("</p>");
+  }
+}
+
+// The footer's start, with the credit that tells an overview from any other page.
+constexpr std::string_view kFooter = "<div class=\"ft\">";
+constexpr std::string_view kCredit = "Site overview made by " KESTRANE_PRODUCT " v";
+
 void closing(Page& page, DateTime now, const Letterhead& letterhead) {
-  page.raw("<div class=\"ft\">")
-      .text("Site overview made by " KESTRANE_PRODUCT " v" KESTRANE_VERSION " on ")
+  page.raw(kFooter)
+      .text(kCredit)
+      .text(KESTRANE_VERSION " on ")
       .text(dateOnly(now))
       .text(" from the data files in the report folder");
   // On a letterhead the credit names the program only: the customer calls the technician.
@@ -468,6 +484,7 @@ void closing(Page& page, DateTime now, const Letterhead& letterhead) {
 }  // namespace
 
 std::string overviewHtml(const Site& site, DateTime now, const Letterhead& letterhead) {
+  for (const SitePc& pc : site.pcs) now = std::max(now, pc.latest->audit.Date);
   const CivilTime today = now.isZero() ? CivilTime{} : instantToLocal(now.unixSeconds());
   Page page(16384 + 1024 * site.pcs.size() + 256 * site.unread.size());
   heading(page, site, now, letterhead);
@@ -475,6 +492,7 @@ std::string overviewHtml(const Site& site, DateTime now, const Letterhead& lette
   actionList(page, site, today);
   pcTable(page, site, today);
   footnote(page, site);
+  aheadNote(page, site);
   closing(page, now, letterhead);
   return validUtf8(page.take());
 }
@@ -503,6 +521,12 @@ std::vector<std::string_view> overviewHeadings() {
   std::vector<std::string_view> headings;
   for (const PcColumn& column : kPcColumns) headings.push_back(column.heading);
   return headings;
+}
+
+bool isOverviewPage(std::string_view page) {
+  std::string footer(kFooter);
+  footer += kCredit;
+  return page.starts_with("<!doctype html>") && page.find(footer) != std::string_view::npos;
 }
 
 }  // namespace kestrane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audit/audit.h"
@@ -51,10 +52,18 @@ struct Site {
   std::vector<SitePc> pcs;
   std::vector<const SiteFile*> files;
   std::vector<const UnplacedFile*> unread;
+  // Audits dated too far after the overview's day to be believed (kClockAheadHours), on no row.
+  std::vector<const SiteFile*> ahead;
 };
 
 // The overview page of one site (overview.cpp): one self-contained HTML text, judged at now
-// (support, ages), headed with the letterhead when that is set, as the reports are. Cannot fail.
+// (support, ages), or at the newest audit on it when that is later (the clock of the PC that
+// made now may be behind), headed with the letterhead when that is set, as the reports are. Cannot
+// fail.
 std::string overviewHtml(const Site& site, DateTime now, const Letterhead& letterhead);
+
+// Whether page is one overviewHtml made, by the credit in its last lines: the only kind of file
+// Kestrane removes in place of an overview it cannot make.
+bool isOverviewPage(std::string_view page);
 
 }  // namespace kestrane

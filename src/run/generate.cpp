@@ -4,9 +4,12 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "assess/build.h"
 #include "audit/changes.h"
+#include "audit/pc_identity.h"
 #include "base/datetime.h"
 #include "base/sys.h"
 #include "base/text.h"
@@ -127,8 +130,17 @@ AuditRun Generate(Audit& audit, const std::string& folder, const Progress& progr
   // Last, so that it reads this audit's data file too; like the row, it never undoes the report.
   try {
     std::string overviewPath;
-    run.overviewError =
-        WriteOverview(folder, audit.Customer, audit.Date, overviewPath, nullptr, letterhead);
+    std::vector<MovedPc> moved;
+    run.overviewError = WriteOverview(folder, audit.Customer, audit.Date, overviewPath, nullptr,
+                                      letterhead, &moved);
+    // This PC's earlier customers lose it with this audit; others' moves were told before.
+    const std::string identity = pcIdentity(audit);
+    for (MovedPc& pc : moved) {
+      if (identity.empty() || pc.identity != identity) continue;
+      Error err = WriteOverview(folder, pc.from, audit.Date, overviewPath, nullptr, letterhead);
+      if (!run.overviewError) run.overviewError = std::move(err);
+      run.moved.push_back(std::move(pc));
+    }
   } catch (const std::bad_alloc&) {
     run.overviewError = Error(kTooLarge + std::string("making the site overview)"));
   }

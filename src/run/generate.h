@@ -1,11 +1,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "audit/audit.h"
 #include "base/error.h"
 #include "collect/parser.h"
 #include "report/letterhead.h"
+#include "run/overviews.h"
 
 namespace kestrane {
 
@@ -25,6 +27,9 @@ struct AuditRun {
   Error summaryError;      // why the summary row was not appended; empty when it was
   Error overviewError;     // why the site overview was not written; empty when it was
   Error previousNote;      // why the report holds no comparison with a previous audit
+  // The other customers this PC was audited for before, whose overviews were made anew without
+  // it (from each, as its audit spells it).
+  std::vector<MovedPc> moved;
 };
 
 // Runs one whole audit: the report folder (created with its parents when missing, before
@@ -40,9 +45,11 @@ struct AuditRun {
 // empty; a summary row that could not be appended does not fail the audit: its error goes to
 // summaryError. Last, the site overview of the audit's customer is written anew
 // (WriteOverview, judged at the audit's date); it does not fail the audit either: its error goes
-// to overviewError. On failure error is the error of the step that failed, unchanged (running out
-// of memory after the collection: kTooLarge, the step and ")"), and the folder holds what it held
-// before (a failed collection leaves the folder, empty when it was made for this audit).
+// to overviewError. A PC audited before for another customer is on this customer's overview
+// alone from now on: the other's overview is made anew too, and run.moved names it. On failure
+// error is the error of the step that failed, unchanged (running out of memory after the
+// collection: kTooLarge, the step and ")"), and the folder holds what it held before (a failed
+// collection leaves the folder, empty when it was made for this audit).
 //
 // Before the files are made, the audit is compared with the previous audit of the same PC in
 // folder (findPrevious), which fills audit.Previous and audit.Changes. That previous audit is

@@ -558,6 +558,16 @@ def test_no_row(cli):
             cli.fail(f"no-row: the log line is '{line}'")
 
 
+def one_new_log_line(cli, name, before):
+    """The error log's last line when the run named name added exactly one to the before lines;
+    otherwise a failure and None."""
+    if cli.log_lines() != before + 1:
+        cli.fail(f"{name}: expected one new line in the error log, found "
+                 f"{cli.log_lines() - before}")
+        return None
+    return cli.last_log_line(keep_cr=True)
+
+
 def test_overview(cli, check):
     """Three audits of two PCs for one customer and one of another: an overview for each customer.
     The laptop twice (its first data file dated a week back) and the office desktop for "Acme", a
@@ -658,14 +668,10 @@ def test_overview_blocked(cli):
         cli.fail("ov-blocked: expected the summary's header and one row")
     if not (folder / "Site Overview - Acme.html").is_dir():
         cli.fail("ov-blocked: the folder in the way went")
-    if cli.log_lines() != before + 1:
-        cli.fail("ov-blocked: expected one new line in the error log, found "
-                 f"{cli.log_lines() - before}")
-    else:
-        line = cli.last_log_line(keep_cr=True)
-        if "was saved, but its site overview could not be written: " not in line or \
-                overview not in line:
-            cli.fail(f"ov-blocked: the log line is '{line}'")
+    line = one_new_log_line(cli, "ov-blocked", before)
+    if line is not None and ("was saved, but its site overview could not be written: " not in line
+                             or overview not in line):
+        cli.fail(f"ov-blocked: the log line is '{line}'")
     before = cli.log_lines()
     cli.run("ov-blocked-again", "", "/overview", f"/out={cli.win_scratch}\\ov-blocked")
     cli.expect_status("ov-blocked-again", 2)
@@ -675,6 +681,32 @@ def test_overview_blocked(cli):
             and overview in line):
         cli.fail(f"/overview: expected one new log line naming Acme's overview, the last is "
                  f"'{line}'")
+
+
+def test_overview_clash(cli):
+    """Two customers whose names make one overview file name, "A/B" and "A:B": the first audit
+    writes "Site Overview - A_B.html"; the second, of another PC, writes neither customer's
+    overview, removes that one, exits with status 2 and logs one line naming both customers."""
+    ws, scratch = cli.win_scratch, cli.scratch
+    folder = scratch / "ov-clash"
+    other = scratch / "clash-other.txt"
+    other.write_bytes((DATA / "collector-output.txt").read_bytes()
+                      .replace(b"HALDEN-LT07", b"LAGER-PC-01")
+                      .replace(b"CVL8K2M4Q7", b"LGR0000419"))
+    overview = folder / "Site Overview - A_B.html"
+    cli.run("ov-clash-1", cli.recording, f"/out={ws}\\ov-clash", "/customer=A/B")
+    cli.expect_status("ov-clash-1", 0)
+    if not overview.is_file():
+        cli.fail(f"ov-clash-1: no overview in: {flat(files_in(folder))}")
+    before = cli.log_lines()
+    cli.run("ov-clash-2", cli.windows_path(other), f"/out={ws}\\ov-clash", "/customer=A:B")
+    cli.expect_status("ov-clash-2", 2)
+    if overview.exists():
+        cli.fail("ov-clash-2: the overview that can no longer be made is still there")
+    line = one_new_log_line(cli, "ov-clash-2", before)
+    if line is not None and not ("was saved, but its site overview could not be written: " in line
+                                 and '"A:B"' in line and '"A/B"' in line):
+        cli.fail(f"ov-clash-2: the log line is '{line}'")
 
 
 def test_overview_folder(cli):

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "audit/audit.h"
+#include "base/let_go_win.h"
 #include "base/sys.h"
 #include "base/sys_win.h"
 #include "collect/standin.h"
@@ -43,12 +44,6 @@ TEST(AppendCSVWin, SummaryHeldOpenByAnotherProgram) {
   EXPECT_EQ(test::readFile(path), std::string(kEarlier) + "-,PC-01\r\n");
 }
 
-DWORD WINAPI closeHalfASecondLater(void* file) {
-  Sleep(500);
-  CloseHandle(file);
-  return 0;
-}
-
 // A program that lets go of the file half a second in: the waiting append then gets its turn.
 TEST(AppendCSVWin, SummaryHeldBrieflyByAnotherProgram) {
   test::ScratchFolder scratch("kestrane-csv-test-win");
@@ -58,9 +53,7 @@ TEST(AppendCSVWin, SummaryHeldBrieflyByAnotherProgram) {
                             /*dwShareMode=*/0, /*lpSecurityAttributes=*/nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, /*hTemplateFile=*/nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  sys::WinHandle letGo(CreateThread(/*lpThreadAttributes=*/nullptr, /*dwStackSize=*/0,
-                                    closeHalfASecondLater, held, /*dwCreationFlags=*/0,
-                                    /*lpThreadId=*/nullptr));
+  const sys::WinHandle letGo = test::letGoLater(held);
   ASSERT_TRUE(letGo.valid());
   Audit audit;
   audit.Computer = "PC-01";

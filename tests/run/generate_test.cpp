@@ -308,6 +308,31 @@ TEST_F(GenerateTest, OverviewThatCannotBeWrittenDoesNotFailTheAudit) {
   }
 }
 
+// The same PC audited under the wrong customer, then the right one: the second run makes the
+// first customer's overview anew without it and says so; its own overview lists it.
+TEST_F(GenerateTest, APcAuditedForAnotherCustomerMovesToIt) {
+  Audit wrong;
+  wrong.Customer = "Acme Traders";
+  const AuditRun first = Generate(wrong, reports_, nullptr);
+  ASSERT_FALSE(first.error) << first.error.text();
+  EXPECT_TRUE(first.moved.empty());
+  const std::string acme = sys::joinPath(reports_, OverviewName("Acme Traders"));
+  EXPECT_NE(test::readFile(acme).find(">HALDEN-LT07</a>"), std::string::npos);
+
+  Audit right;
+  right.Customer = " Bergmann GmbH ";
+  const AuditRun second = Generate(right, reports_, nullptr);
+  ASSERT_FALSE(second.error) << second.error.text();
+  EXPECT_FALSE(second.overviewError) << second.overviewError.text();
+  ASSERT_EQ(second.moved.size(), 1u);
+  EXPECT_EQ(second.moved[0].computer, "HALDEN-LT07");
+  EXPECT_EQ(second.moved[0].from, "Acme Traders");
+  EXPECT_EQ(test::readFile(acme).find("HALDEN-LT07"), std::string::npos);
+  EXPECT_NE(test::readFile(sys::joinPath(reports_, OverviewName("Bergmann GmbH")))
+                .find(">HALDEN-LT07</a>"),
+            std::string::npos);
+}
+
 // A report folder on a disk that fills up while the page is written: once, half a page stayed
 // behind under the report's name, replacing a good report of the same minute.
 TEST_F(GenerateTest, FullReportFolderLeavesNoReportAndKeepsTheEarlierOne) {

@@ -328,8 +328,15 @@ TEST(SiteOverview, UnreadableFilesGoWhereTheyBelongOrAreSaidToBeNowhere) {
       {"named for a customer with no readable file",
        "Audit - Nobody Inc - PC1 - 2026-01-01 0900.json", malformed, nullptr, true},
       {"named as no report is", "Audit - junk.json", malformed, nullptr, true},
+      {"newer, for a customer with no readable file, named otherwise", "stray.json",
+       R"({"format": "kestrane-audit", "version": 5, "customer": "Nobody Inc"})", nullptr, true},
       {"not a data file", "Kestrane.json", R"({"folder": "x"})", nullptr, false},
+      {"cut short, named otherwise", "stray.json",
+       "\xEF\xBB\xBF { \"format\" :\"kestrane-audit\", \"version\": 1, \"customer\": \"Nob",
+       nullptr, true},
       {"not JSON, not named as one", "notes.json", malformed, nullptr, false},
+      {"another format, not named as one", "notes.json", R"({"format": "kestrane-auditx"})",
+       nullptr, false},
       {"not a .json file", "Audit - Halden & Co - PC1 - 2026-01-01 0900.txt", malformed, nullptr,
        false},
   };
@@ -429,6 +436,153 @@ TEST(SiteOverview, WriteOverviewsWritesEveryCustomer) {
     EXPECT_EQ(r.path, "");
   }
   EXPECT_FALSE(sys::exists(clash / "Site Overview - A_B.html"));
+}
+
+// Two audits into one folder at once: the run that read the folder before the other's data file
+// was there writes last, and still its overview, once it returns, holds both PCs.
+TEST(SiteOverview, AnAuditThatLandsMeanwhileIsNotLeftOut) {
+  test::ScratchFolder scratch("kestrane-overview-race");
+  const std::vector<test::SitePc> pcs = test::sitePcs();
+  const test::SitePc& mine = pcs[0];    // FRONTDESK
+  const test::SitePc& theirs = pcs[2];  // ACCOUNTS, the same customer
+  const auto land = [&](const test::SitePc& pc) {
+    return sys::writeFile(scratch / (test::siteFileStem(pc) + ".json"),
+                          jsonText(test::siteAudit(pc)));
+  };
+  ASSERT_FALSE(land(mine));
+  bool paused = false;
+  overviewWritePause() = [&] {
+    if (paused) return;
+    paused = true;
+    // The other run, from its data file to its overview, while this one is paused.
+    ASSERT_FALSE(land(theirs));
+    std::string other;
+    ASSERT_FALSE(WriteOverview(scratch.path(), theirs.customer, test::siteNow(), other));
+  };
+  std::string path;
+  const Error err = WriteOverview(scratch.path(), mine.customer, test::siteNow(), path);
+  overviewWritePause() = nullptr;
+  ASSERT_TRUE(paused);
+  ASSERT_FALSE(err) << err.text();
+  std::string page;
+  ASSERT_FALSE(sys::readFile(path, page));
+  EXPECT_NE(page.find("<td>FRONTDESK</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td>ACCOUNTS</td>"), std::string::npos) << "the other run's PC was left out";
+}
+
+// An audit whose customer's overview would take another customer's file name writes neither,
+// names both, and removes the overview there, which can no longer be made; a file of that name
+// that Kestrane did not make stays.
+TEST(SiteOverview, TheAuditsRebuildRefusesAClash) {
+  const struct {
+    const char* row;
+    const char *first, *second;
+    bool ours;  // the file there is an overview Kestrane made
+  } cases[] = {
+      {"slash and colon", "A:B", "A/B", true},
+      {"cut at the same place",
+       "Practice of Dr Mira Halvorsen-Lindqvist and Partners, Kings Road North",
+       "Practice of Dr Mira Halvorsen-Lindqvist and Partners, Kings Road South", true},
+      {"someone else's file", "A:B", "A/B", false},
+  };
+  for (const auto& c : cases) {
+    test::ScratchFolder scratch("kestrane-overview-audit-clash");
+    std::string path;
+    int n = 0;
+    for (const char* customer : {c.first, c.second}) {
+      test::SitePc pc = test::sitePcs()[n == 0 ? 0 : 2];
+      pc.customer = customer;
+      ASSERT_FALSE(sys::writeFile(scratch / ("Audit - " + std::to_string(++n) + " - PC.json"),
+                                  jsonText(test::siteAudit(pc))));
+      if (n == 1) {
+        ASSERT_FALSE(WriteOverview(scratch.path(), customer, test::siteNow(), path)) << c.row;
+        if (!c.ours) {
+          ASSERT_FALSE(sys::writeFile(path, "<p>notes</p>"));
+        }
+      }
+    }
+    ASSERT_EQ(OverviewName(c.first), OverviewName(c.second)) << c.row;
+    const std::string there = scratch / OverviewName(c.first);
+    const Error err = WriteOverview(scratch.path(), c.second, test::siteNow(), path);
+    ASSERT_TRUE(err) << c.row;
+    EXPECT_EQ(path, "") << c.row;
+    for (const char* customer : {c.first, c.second}) {
+      EXPECT_NE(err.text().find(std::string("\"") + customer + "\""), std::string::npos)
+          << c.row << ": " << err.text();
+    }
+    EXPECT_EQ(sys::exists(there), !c.ours) << c.row;
+  }
+}
+
+// A PC audited for one customer and later for another is on the later customer's overview
+// alone; the move is told to the caller, never on either page.
+TEST(SiteOverview, APcBelongsToTheCustomerOfItsLatestAudit) {
+  test::ScratchFolder scratch("kestrane-overview-moved");
+  const std::vector<test::SitePc> pcs = test::sitePcs();
+  test::SitePc wrong = pcs[0];  // FRONTDESK, March, "Halden & Co"
+  test::SitePc right = pcs[0];
+  right.customer = "Brightwater Ltd";
+  right.date = "20260410090000";
+  for (const test::SitePc& pc : {wrong, right, pcs[2]}) {
+    ASSERT_FALSE(sys::writeFile(scratch / (test::siteFileStem(pc) + ".json"),
+                                jsonText(test::siteAudit(pc))));
+  }
+  const std::string earlier = pageOf(scratch.path(), "Halden & Co");
+  EXPECT_EQ(earlier.find("FRONTDESK"), std::string::npos) << "still on the earlier overview";
+  EXPECT_NE(earlier.find("ALL PCS (1)"), std::string::npos);
+  EXPECT_EQ(earlier.find("Brightwater"), std::string::npos);
+
+  std::string path;
+  std::vector<MovedPc> moved;
+  ASSERT_FALSE(WriteOverview(scratch.path(), "Brightwater Ltd", test::siteNow(), path, nullptr,
+                             Letterhead(), &moved));
+  std::string later;
+  ASSERT_FALSE(sys::readFile(path, later));
+  EXPECT_NE(later.find("<td>FRONTDESK</td>"), std::string::npos);
+  EXPECT_NE(later.find("ALL PCS (1)"), std::string::npos);
+  EXPECT_EQ(later.find("Halden"), std::string::npos);
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved[0].computer, "FRONTDESK");
+  EXPECT_EQ(moved[0].from, "Halden & Co");
+
+  // The earlier customer's overview tells of no move: the PC went from it, not to it.
+  ASSERT_FALSE(WriteOverview(scratch.path(), "Halden & Co", test::siteNow(), path, nullptr,
+                             Letterhead(), &moved));
+  EXPECT_TRUE(moved.empty());
+}
+
+// One PC's clock is wrong: an audit dated years ahead is not its PC's latest and is named for
+// the technician; a run whose own clock is behind still dates and judges the page by the newest
+// audit on it.
+TEST(SiteOverview, APcWithAWrongClock) {
+  test::ScratchFolder scratch("kestrane-overview-clock");
+  const std::vector<test::SitePc> pcs = test::sitePcs();
+  test::SitePc future = pcs[0];  // FRONTDESK, its clock in 2030
+  future.date = "20300101090000";
+  future.computer = "FRONTDESK-2030";
+  for (const test::SitePc& pc : {pcs[0], pcs[2], future}) {
+    ASSERT_FALSE(sys::writeFile(scratch / (test::siteFileStem(pc) + ".json"),
+                                jsonText(test::siteAudit(pc))));
+  }
+  const struct {
+    const char* row;
+    DateTime now;
+    const char* madeOn;
+  } cases[] = {
+      {"run on time", test::siteNow(), " on 17-12-2026 "},
+      {"run with its clock in 2009", dmtf("20090601120000"), " on 10-06-2026 "},
+  };
+  for (const auto& c : cases) {
+    std::string page;
+    ASSERT_FALSE(overviewPage(scratch.path(), "Halden & Co", c.now, page));
+    EXPECT_NE(page.find("<td>FRONTDESK</td>"), std::string::npos) << c.row;
+    EXPECT_EQ(page.find("<td>FRONTDESK-2030</td>"), std::string::npos) << c.row;
+    EXPECT_NE(page.find("ALL PCS (2)"), std::string::npos) << c.row;
+    EXPECT_NE(page.find("dated after this overview: check the clock of FRONTDESK-2030"),
+              std::string::npos)
+        << c.row;
+    EXPECT_NE(page.find(c.madeOn), std::string::npos) << c.row;
+  }
 }
 
 TEST(SiteOverview, FolderThatCannotBeListed) {
