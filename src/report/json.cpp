@@ -12,110 +12,12 @@
 #include "base/calendar.h"
 #include "base/text.h"
 #include "base/zone.h"
+#include "report/json_out.h"
 #include "report/report.h"
 
 namespace kestrane {
 
 namespace {
-
-// Writes one JSON text straight into a string, keys in the order given, laid out with an
-// indent of two: "key": value, one member or element a line. Straight, not through a document
-// tree: a tree of a PC's millions of programs would hold them all a second time, and a tree
-// library that runs out of memory half-way through building a node may crash destroying it.
-// Running out of memory here throws std::bad_alloc and leaves nothing but a longer string.
-class JsonOut {
- public:
-  explicit JsonOut(std::string& out) : out_(out) {}
-
-  // An object ('{') or array ('[') as the next value; end closes the innermost one.
-  void begin(char bracket) {
-    startValue();
-    out_ += bracket;
-    open_.push_back({bracket == '{' ? '}' : ']', 0});
-  }
-  void end() {
-    const Level level = open_.back();
-    open_.pop_back();
-    if (level.count > 0) newLine();
-    out_ += level.closing;
-  }
-  // The next member of the innermost object: its value follows.
-  void key(std::string_view name) {
-    separate();
-    text(name);
-    out_ += ": ";
-    afterKey_ = true;
-  }
-
-  void value(std::nullptr_t) {
-    startValue();
-    out_ += "null";
-  }
-  void value(bool b) {
-    startValue();
-    out_ += b ? "true" : "false";
-  }
-  void value(int n) { value(static_cast<int64_t>(n)); }
-  void value(int64_t n) {
-    startValue();
-    out_ += std::to_string(n);
-  }
-  void value(double d);
-  void value(const char* t) { value(std::string_view(t)); }
-  void value(const std::string& t) { value(std::string_view(t)); }
-  void value(std::string_view t) {
-    startValue();
-    text(t);
-  }
-  template <class T>
-  void value(const std::optional<T>& v) {
-    if (v) {
-      value(*v);
-    } else {
-      value(nullptr);
-    }
-  }
-  void value(const std::vector<std::string>& list) {
-    begin('[');
-    for (const std::string& t : list) value(t);
-    end();
-  }
-
-  template <class T>
-  void field(std::string_view name, const T& v) {
-    key(name);
-    value(v);
-  }
-
- private:
-  struct Level {
-    char closing;
-    size_t count;
-  };
-
-  void newLine() {
-    out_ += '\n';
-    out_.append(2 * open_.size(), ' ');
-  }
-  // Before a member or an element: the comma after the one before, and its own line.
-  void separate() {
-    if (open_.empty()) return;
-    if (open_.back().count++ > 0) out_ += ',';
-    newLine();
-  }
-  void startValue() {
-    if (afterKey_) {
-      afterKey_ = false;
-    } else {
-      separate();
-    }
-  }
-  void text(std::string_view t);
-
-  std::string& out_;
-  std::vector<Level> open_;
-  bool afterKey_ = false;
-};
 
 // How many bytes from t[i] on form one well-formed UTF-8 character (Unicode's table 3-7); when
 // they do not, how many lead up to the first byte that breaks it (at least one), as *bad.
@@ -154,6 +56,8 @@ size_t utf8Prefix(std::string_view t, size_t i, bool* bad) {
 // A quoted text: quote, backslash and control characters escaped, everything else as it is;
 // each piece that is not UTF-8 (the longest start of a character that breaks off, or a stray
 // byte) becomes U+FFFD, so that every JSON reader takes the file.
+}  // namespace
+
 void JsonOut::text(std::string_view t) {
   out_ += '"';
   for (size_t i = 0; i < t.size();) {
@@ -206,6 +110,20 @@ void JsonOut::value(double d) {
   if (plain && digits.find('.') == std::string_view::npos) out_ += ".0";
 }
 
+std::optional<std::string> isoDay(std::string_view text) {
+  const auto digits = [&](size_t from, size_t count) {
+    return allDigits(text.substr(from, count));
+  };
+  if (text.size() == 10 && digits(0, 2) && text[2] == '-' && digits(3, 2) && text[5] == '-' &&
+      digits(6, 4)) {
+    return std::string(text.substr(6, 4)) + "-" + std::string(text.substr(3, 2)) + "-" +
+           std::string(text.substr(0, 2));
+  }
+  return std::nullopt;
+}
+
+namespace {
+
 // "2024-05-23T10:15:30+02:00": the local time with its offset from UTC, so that a reader in
 // another zone places it right; null for the zero time.
 std::optional<std::string> isoTime(DateTime time) {
@@ -239,12 +157,7 @@ std::optional<std::string> calendarDate(const CivilTime& day) {
 // registry held stays as it was, since its order of day and month cannot be known.
 std::optional<std::string> installedDate(const std::string& text) {
   if (text.empty()) return std::nullopt;
-  const std::string_view t = text;
-  const auto digits = [&](size_t from, size_t count) { return allDigits(t.substr(from, count)); };
-  if (text.size() == 10 && digits(0, 2) && text[2] == '-' && digits(3, 2) && text[5] == '-' &&
-      digits(6, 4)) {
-    return text.substr(6, 4) + "-" + text.substr(3, 2) + "-" + text.substr(0, 2);
-  }
+  if (std::optional<std::string> day = isoDay(text)) return day;
   return text;
 }
 
