@@ -66,7 +66,7 @@ int runAudit(const Options& options) {
   const Error err = runGuarded(
       [&] {
         Error failed = Generate(audit, options.out, /*progress=*/nullptr, reportPath, &summaryError,
-                                &overviewError, &previousNote, letterhead);
+                                &overviewError, &previousNote, letterhead, options.inventory);
         if (failed) appendLogLine(logPaths, failed.text());
         // The report stands; the log says why it shows no changes since the last visit.
         if (!failed && previousNote)

@@ -1,9 +1,12 @@
 #include "report/generate.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "assess/build.h"
 #include "audit/changes.h"
@@ -12,6 +15,7 @@
 #include "base/text.h"
 #include "base/zone.h"
 #include "collect/runner.h"
+#include "report/inventory.h"
 #include "report/overview.h"
 #include "report/report.h"
 
@@ -60,16 +64,20 @@ std::string SafeName(std::string_view text) {
 
 namespace {
 
-// Saves the page and the data file under the first free pair of names, stem plus ".html" and
-// ".json", then stem plus " (2)", " (3)", ...: an earlier report is never replaced, and a report
-// and its data file always share a name. Both appear or neither does. The path of the page on
-// success.
-Error savePair(const std::string& stem, std::string_view page, std::string_view data,
-               std::string& pagePath) {
+// Saves the page, the data file and, when asked for, the inventory file under the first free set
+// of names, stem plus ".html", ".json" and ".inventory.json", then stem plus " (2)", " (3)", ...:
+// an earlier report is never replaced, and a report and its files always share a name. All
+// appear or none does. The path of the page on success.
+Error saveSet(const std::string& stem, std::string_view page, std::string_view data,
+              const std::optional<std::string>& inventory, std::string& pagePath) {
   for (unsigned n = 1;; ++n) {
     const std::string name = n == 1 ? stem : stem + " (" + std::to_string(n) + ")";
-    const sys::FileData files[] = {{name + ".html", page}, {name + ".json", data}};
-    const auto taken = [&] { return sys::exists(files[0].path) || sys::exists(files[1].path); };
+    std::vector<sys::FileData> files = {{name + ".html", page}, {name + ".json", data}};
+    if (inventory) files.push_back({name + kInventoryEnding, *inventory});
+    const auto taken = [&] {
+      return std::any_of(files.begin(), files.end(),
+                         [](const sys::FileData& f) { return sys::exists(f.path); });
+    };
     if (taken()) continue;
     // Copied before the files appear: once they are there, nothing may run out of memory.
     std::string chosen = files[0].path;
@@ -105,7 +113,7 @@ void compareWithPrevious(Audit& audit, const std::string& folder, Error* note) {
 
 Error Generate(Audit& audit, const std::string& folder, const Progress& progress,
                std::string& reportPath, Error* summaryError, Error* overviewError,
-               Error* previousNote, const Letterhead& letterhead) {
+               Error* previousNote, const Letterhead& letterhead, bool withInventory) {
   reportPath.clear();
   if (summaryError) *summaryError = Error();
   if (overviewError) *overviewError = Error();
@@ -143,9 +151,14 @@ Error Generate(Audit& audit, const std::string& folder, const Progress& progress
     const std::string page = HTML(audit, letterhead);
     doing = "making the data file";
     const std::string data = jsonText(audit);
+    std::optional<std::string> inventory;
+    if (withInventory) {
+      doing = "making the inventory file";
+      inventory = InventoryJSON(audit);
+    }
     doing = "saving the report";
     // The data file belongs to the report: a report alone would look like a whole one.
-    if (Error err = savePair(stem, page, data, path)) return err;
+    if (Error err = saveSet(stem, page, data, inventory, path)) return err;
   } catch (const std::bad_alloc&) {
     return Error(kTooLarge + std::string(doing) + ")");
   }

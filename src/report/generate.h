@@ -17,15 +17,20 @@ inline constexpr char kCreatingReport[] = "Creating report";
 // step it was at and ")" follow.
 inline constexpr char kTooLarge[] = "This PC's data is too large to report (out of memory while ";
 
+// How the inventory file's name ends, after the stem it shares with the report.
+inline constexpr char kInventoryEnding[] = ".inventory.json";
+
 // Runs one whole audit: the report folder (created with its parents when missing, before
 // anything else, so that a folder that cannot be made fails at once), collection, building,
 // the HTML report in folder (on letterhead when that is set), beside it the data file of the same
-// name ending in ".json", and one row appended to folder's "Kestrane Summary.csv". The page and the
-// data file are made whole in memory and then appear together or not at all; neither replaces
-// anything: when "Audit - ... - <date>.html" or its ".json" is taken, both take " (2)" (then "
-// (3)", ...) before the extension. The audit carries the form values on entry and is filled in
-// place. Progress, when present, receives the collector's step names and then kCreatingReport, on
-// the calling thread.
+// name ending in ".json", and one row appended to folder's "Kestrane Summary.csv". With
+// withInventory, the inventory file for GLPI (InventoryJSON) joins the report and the data file,
+// named as the report with kInventoryEnding in place of ".html". These files are made whole in
+// memory and then appear together or not at all; none replaces anything: when "Audit - ... -
+// <date>.html" or its ".json" (or ".inventory.json", when asked for) is taken, all take " (2)"
+// (then " (3)", ...) before the extension. A failure to write any of them fails the audit. The
+// audit carries the form values on entry and is filled in place. Progress, when present,
+// receives the collector's step names and then kCreatingReport, on the calling thread.
 //
 // On success reportPath holds the full path of the report written and the result is no error;
 // a summary row that could not be appended does not fail the audit: its error goes to
@@ -44,7 +49,7 @@ inline constexpr char kTooLarge[] = "This PC's data is too large to report (out 
 Error Generate(Audit& audit, const std::string& folder, const Progress& progress,
                std::string& reportPath, Error* summaryError = nullptr,
                Error* overviewError = nullptr, Error* previousNote = nullptr,
-               const Letterhead& letterhead = Letterhead());
+               const Letterhead& letterhead = Letterhead(), bool withInventory = false);
 
 // A customer or computer name made safe as part of a file name: trimmed, control characters and
 // < > : " / \ | ? * replaced by "_", and cut to at most 60 bytes without splitting a character.

@@ -92,7 +92,11 @@ Error scan(const std::string& folder, Folder& out) {
   std::sort(names.begin(), names.end());
   std::string text;
   for (std::string& name : names) {
-    if (!endsWithIgnoringCase(name, kDataExtension)) continue;
+    // An inventory file for GLPI ends in ".json" too, but is no data file of an audit.
+    if (!endsWithIgnoringCase(name, kDataExtension) ||
+        endsWithIgnoringCase(name, kInventoryEnding)) {
+      continue;
+    }
     UnreadFile unread;
     if (Error err = sys::readFile(sys::joinPath(folder, name), text, kDataFileLimit + 1)) {
       unread.reason = err.text();

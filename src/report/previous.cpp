@@ -95,6 +95,8 @@ bool dataFileName(const std::string& file, Named& named) {
   if (file.size() < kExt.size() || toLower(file.substr(file.size() - kExt.size())) != kExt) {
     return false;
   }
+  // An inventory file for GLPI shares the report's name and ends in ".json" too.
+  if (toLower(file).ends_with(kInventoryEnding)) return false;
   std::string_view rest(file.data(), file.size() - kExt.size());
   unsigned copy = 1;
   if (rest.ends_with(")")) {

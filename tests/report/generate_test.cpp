@@ -14,6 +14,7 @@
 #include "base/sys.h"
 #include "base/zone.h"
 #include "collect/standin.h"
+#include "report/inventory.h"
 #include "report/overview.h"
 #include "report/report.h"
 #include "test_support.h"
@@ -498,6 +499,92 @@ TEST_F(GenerateTest, TakenNamesAreNeverReplaced) {
                   after.erase(OverviewName("")),
               4u);
     EXPECT_EQ(changes(after, before), "");
+  }
+}
+
+// The inventory file for GLPI is left out unless asked for; asked for, it shares the report's
+// name and its numbering, and the folder's other readers pass it over: the site overview names
+// no unreadable file, and the next audit of the PC compares with the data file, not with it.
+TEST_F(GenerateTest, TheInventoryFileOnlyWhenAskedAndUnderTheReportsName) {
+  computerNamed("PC");
+  struct Case {
+    const char* name;
+    bool asked;
+    std::vector<std::string> taken;
+    std::string suffix;
+  } cases[] = {
+      {"not asked for", false, {}, ""},
+      {"asked for", true, {}, ""},
+      {"its name alone taken", true, {".inventory.json"}, " (2)"},
+      {"its name taken by a folder", true, {".inventory.json/"}, " (2)"},
+      {"an earlier report with one", true, {".html", ".json", ".inventory.json"}, " (2)"},
+      // Not asked for, a leftover inventory file of that name does not move the report.
+      {"not asked for, its name taken", false, {".inventory.json"}, ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = reports_ + std::to_string(n++);
+    test::makeFolder(folder);
+    plant(folder, c.taken);
+    const std::map<std::string, std::string> before = contentsOf(folder);
+    Audit audit;
+    std::string path;
+    Error overviewError;
+    const Error err = Generate(audit, folder, nullptr, path, nullptr, &overviewError, nullptr,
+                               Letterhead(), c.asked);
+    ASSERT_FALSE(err) << err.text();
+    EXPECT_FALSE(overviewError) << overviewError.text();
+    const std::string stem = "Audit - PC - " + datePart(audit) + c.suffix;
+    EXPECT_EQ(path, sys::joinPath(folder, stem + ".html"));
+    std::map<std::string, std::string> after = contentsOf(folder);
+    if (c.asked) {
+      EXPECT_TRUE(after[stem + ".inventory.json"] == InventoryJSON(audit))
+          << "the inventory file is not the audit's";
+    }
+    const std::string overview = after[OverviewName("")];
+    EXPECT_EQ(overview.find(".inventory.json"), std::string::npos) << "the overview names it";
+    if (c.asked) after.erase(stem + ".inventory.json");
+    EXPECT_EQ(after.erase(stem + ".html") + after.erase(stem + ".json") + after.erase(kSummary) +
+                  after.erase(OverviewName("")),
+              4u);
+    EXPECT_EQ(changes(after, before), "");
+
+    // The next audit finds this one's data file as the previous audit of the PC (a planted data
+    // file is none it can read).
+    if (std::find(c.taken.begin(), c.taken.end(), ".json") != c.taken.end()) continue;
+    Audit next;
+    Error note;
+    ASSERT_FALSE(
+        Generate(next, folder, nullptr, path, nullptr, nullptr, &note, Letterhead(), true));
+    EXPECT_FALSE(note) << note.text();
+    ASSERT_TRUE(next.Previous.has_value());
+    EXPECT_EQ(next.Previous->File, stem + ".json");
+  }
+}
+
+// A full disk with the inventory file asked for: the audit fails and the folder is as it was,
+// wherever the disk fills up, the inventory file's turn included.
+TEST_F(GenerateTest, AnInventoryFileThatDoesNotFitFailsTheAudit) {
+  computerNamed("PC");
+  Audit sample;
+  generate(sample, scratch_ / "sample");
+  const size_t page = HTML(sample).size(), data = jsonText(sample).size();
+  const size_t inventory = InventoryJSON(sample).size();
+  test::makeFolder(reports_);
+  const std::map<std::string, std::string> before = contentsOf(reports_);
+  for (const uint64_t room : {uint64_t{0}, uint64_t{page + data + inventory / 2}}) {
+    SCOPED_TRACE(room);
+    Audit audit;
+    std::string path = "stale";
+    Error err;
+    {
+      test::SmallDisk disk(reports_, room);
+      err = Generate(audit, reports_, nullptr, path, nullptr, nullptr, nullptr, Letterhead(), true);
+    }
+    EXPECT_TRUE(err);
+    EXPECT_EQ(path, "");
+    EXPECT_EQ(changes(contentsOf(reports_), before), "");
   }
 }
 
