@@ -16,8 +16,9 @@
 #include "report/json_out.h"
 
 // GLPI's native inventory format is fixed by inventory.schema.json in the glpi-project's
-// inventory_format repository (its "version" 0.1, JSON Schema draft-07), read together with the
-// real files in its examples/computer_*.json. What this file relies on from it:
+// inventory_format repository (JSON Schema draft-07; the schema's own "version" reads 0.1 through
+// the project's 1.1 releases, which closed every object), read together with the real files in
+// its examples/computer_*.json. What this file relies on from it:
 // - the top level requires "content" and "deviceid"; "itemtype" is one of "Computer", "Phone",
 //   "NetworkEquipment", "Printer"; "content" requires "versionclient";
 // - every object in it admits only the properties the schema lists (additionalProperties is
@@ -223,8 +224,9 @@ void cpus(JsonOut& out, const Audit& a) {
   Part p(out, list);
   p.text("name", a.CPU);
   p.maybe("core", positive(a.CoreCount));
-  // The schema's "thread" is threads per core.
-  if (a.CoreCount > 0 && a.ThreadCount > 0) p.put("thread", a.ThreadCount / a.CoreCount);
+  // The schema's title calls "thread" threads per core, but its examples and GLPI's processor
+  // record hold the processor's whole count ("core": 2, "thread": 4), as here.
+  p.maybe("thread", positive(a.ThreadCount));
   p.close();
   list.close();
 }

@@ -22,10 +22,10 @@ namespace {
 
 using nlohmann::json;
 
-// What GLPI's inventory.schema.json (glpi-project/inventory_format, "version" 0.1, draft-07,
-// every object closed with additionalProperties false) admits in the parts this file writes,
-// with each key's type; a key not in this table is one the schema refuses. Copied by hand from
-// the schema's properties, the keys the exporter does not write included, so that a key moved
+// What GLPI's inventory.schema.json (glpi-project/inventory_format 1.1, its "version" 0.1,
+// draft-07, every object closed with additionalProperties false) admits in the parts this file
+// writes, with each key's type; a key not in this table is one the schema refuses. Copied by hand
+// from the schema's properties, the keys the exporter does not write included, so that a key moved
 // to the wrong part shows too.
 enum class Kind { kText, kInteger, kFlag, kDateTime, kDate };
 
@@ -296,6 +296,10 @@ TEST(Inventory, RecordedLaptopInTheSchemasUnits) {
   ASSERT_FALSE(audit.Disks.empty());
   EXPECT_EQ(c["storages"][0]["disksize"], std::llround(audit.Disks[0].Bytes / 1e6));
   EXPECT_EQ(c["softwares"].size(), audit.Software.size());
+  // The processor's whole count of threads, as in the schema's examples ("core": 2, "thread": 4),
+  // not the threads per core its title speaks of.
+  EXPECT_EQ(c["cpus"][0]["core"], 4);
+  EXPECT_EQ(c["cpus"][0]["thread"], 8);
   EXPECT_EQ(
       c["operatingsystem"].dump(),
       R"({"arch":"64-bit","boot_time":"2024-05-21 08:19:44","full_name":"Windows 10 Pro",)"
