@@ -15,7 +15,8 @@
 #include "audit/changes.h"
 #include "audit/values.h"
 #include "base/sys.h"
-#include "report/report.h"
+#include "report/json.h"
+#include "run/previous.h"
 
 namespace kestrane::bench {
 

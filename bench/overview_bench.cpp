@@ -22,9 +22,11 @@
 #include "base/sys.h"
 #include "collect/parser.h"
 #include "collector_gen.h"
-#include "report/generate.h"
+#include "report/json.h"
+#include "report/json_read.h"
 #include "report/overview.h"
-#include "report/report.h"
+#include "run/names.h"
+#include "run/overviews.h"
 
 namespace kestrane::bench {
 
@@ -49,7 +51,7 @@ struct Site {
     audit.Auditor = "Jonas Weir";
     audit.Location = "Head office";
     audit.Date = start;
-    buildAuditAt(ParseOutput(collectorOutput(naturalShape())), audit, start);
+    BuildAudit(ParseOutput(collectorOutput(naturalShape())), audit, start);
     for (int pc = 0; pc < kPcs; ++pc) {
       for (int visit = 0; visit < kAuditsEach; ++visit) {
         audit.Customer = pc % 5 == 0 ? "Brightwater Ltd" : "Halden & Co";

@@ -2,7 +2,7 @@
 // scaled up (collector_gen.h), beside the floor of merely finding every line of the same bytes.
 // Run with scripts/bench.
 //
-// Stages: Parse is ParseOutput, Build is buildAuditAt with a fixed clock, Html is HTML,
+// Stages: Parse is ParseOutput, Build is BuildAudit with a fixed clock, Html is HTML,
 // CsvRow is CSVRow, Pipeline is all four in a row.
 // Counters: bytes_per_second is always over the collector output's size, whatever the stage
 // produces; x_floor (Pipeline) is the pipeline's time over the line split's on the same bytes;
@@ -23,7 +23,8 @@
 #include "collect/parser.h"
 #include "collector_gen.h"
 #include "heap_counter.h"
-#include "report/report.h"
+#include "report/csv.h"
+#include "report/html.h"
 
 namespace kestrane::bench {
 
@@ -61,7 +62,7 @@ Audit formAudit() {
 
 Audit builtAudit(const Raw& raw) {
   Audit audit = formAudit();
-  buildAuditAt(raw, audit, fixedNow());
+  BuildAudit(raw, audit, fixedNow());
   return audit;
 }
 
@@ -82,7 +83,7 @@ void pipeline(std::string_view text) {
   Audit audit = formAudit();
   {
     const Raw raw = ParseOutput(text);
-    buildAuditAt(raw, audit, fixedNow());
+    BuildAudit(raw, audit, fixedNow());
   }
   std::string page = HTML(audit);
   std::vector<std::string> row = CSVRow(audit);
@@ -116,7 +117,7 @@ void Build(benchmark::State& state, Input input) {
   const Raw raw = ParseOutput(text);
   for (auto _ : state) {
     Audit audit = formAudit();
-    buildAuditAt(raw, audit, fixedNow());
+    BuildAudit(raw, audit, fixedNow());
     benchmark::DoNotOptimize(audit);
   }
   setBytes(state, text);

@@ -6,7 +6,7 @@ set -euo pipefail
 
 KESTRANE_PACKAGES=(cmake ninja-build g++ clang clang-tidy libclang-rt-14-dev googletest
   libbenchmark-dev nlohmann-json3-dev g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64 xvfb x11-utils
-  x11-apps xdotool imagemagick chromium poppler-utils zip unzip)
+  x11-apps xdotool imagemagick chromium poppler-utils zip unzip python3-pytest)
 
 log() { printf '== %s\n' "$*"; }
 

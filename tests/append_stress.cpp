@@ -16,7 +16,7 @@
 
 #include "audit/audit.h"
 #include "base/sys_win.h"
-#include "report/report.h"
+#include "report/csv.h"
 
 namespace {
 

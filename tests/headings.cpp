@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "report/overview.h"
-#include "report/report.h"
+#include "report/csv.h"
 
 namespace {
 

@@ -15,10 +15,12 @@
 #include <string>
 
 #include "report/golden_audit.h"
+#include "report/html.h"
+#include "report/json.h"
 #include "report/overview.h"
-#include "report/report.h"
 #include "report/site_fixture.h"
 #include "report/test_logo.h"
+#include "run/overviews.h"
 
 namespace {
 

@@ -17,8 +17,9 @@
 #include "base/sys_win.h"
 #include "base/text.h"
 #include "collect/runner.h"
-#include "report/generate.h"
 #include "report/overview.h"
+#include "run/generate.h"
+#include "run/overviews.h"
 
 namespace kestrane {
 namespace {
@@ -48,10 +49,7 @@ void unattended() {
 int runAudit(const Options& options) {
   unattended();
   Audit audit = commandLineAudit(options, sys::getEnv("USERNAME"));
-  std::string reportPath;
-  Error summaryError;
-  Error overviewError;
-  Error previousNote;
+  AuditRun run;
   // Where the temporary folder cannot be written (the collection fails for it), the line goes
   // beside the program or into the report folder, where the technician looks next.
   const std::vector<std::string> logPaths = errorLogPaths(options.out);
@@ -65,27 +63,27 @@ int runAudit(const Options& options) {
   // explain: the collector has removed its files on the way out, and the fault becomes the error.
   const Error err = runGuarded(
       [&] {
-        Error failed = Generate(audit, options.out, /*progress=*/nullptr, reportPath, &summaryError,
-                                &overviewError, &previousNote, letterhead, options.inventory);
-        if (failed) appendLogLine(logPaths, failed.text());
+        run = Generate(audit, options.out, /*progress=*/nullptr,
+                       AuditOptions{letterhead, options.inventory});
+        if (run.error) appendLogLine(logPaths, run.error.text());
         // The report stands; the log says why it shows no changes since the last visit.
-        if (!failed && previousNote)
-          appendLogLine(logPaths, noChangesLine(reportPath, previousNote));
-        return failed;
+        if (!run.error && run.previousNote)
+          appendLogLine(logPaths, noChangesLine(run.reportPath, run.previousNote));
+        return run.error;
       },
       logPaths);
   if (err) return 1;
-  if (summaryError) {
-    appendLogLine(logPaths, reportPath +
+  if (run.summaryError) {
+    appendLogLine(logPaths, run.reportPath +
                                 " was saved, but its row could not be added to the summary: " +
-                                summaryError.text());
+                                run.summaryError.text());
   }
-  if (overviewError) {
-    appendLogLine(logPaths, reportPath +
+  if (run.overviewError) {
+    appendLogLine(logPaths, run.reportPath +
                                 " was saved, but its site overview could not be written: " +
-                                overviewError.text());
+                                run.overviewError.text());
   }
-  return summaryError || overviewError ? 2 : 0;
+  return run.summaryError || run.overviewError ? 2 : 0;
 }
 
 // The site overview of every customer in the report folder, built anew from its data files;

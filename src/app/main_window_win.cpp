@@ -18,9 +18,10 @@
 #include "base/sys_win.h"
 #include "base/text.h"
 #include "collect/runner.h"
-#include "report/generate.h"
 #include "report/overview.h"
-#include "report/report.h"
+#include "run/generate.h"
+#include "run/overviews.h"
+#include "run/previous.h"
 
 namespace kestrane {
 namespace {
@@ -64,12 +65,8 @@ constexpr Row kRows[] = {
 // Runs one audit on a thread of its own. It never touches a control: progress and the outcome
 // go to the user-interface thread as queued closures, in order, so every progress text shows
 // before the result. The audit is the worker's until the closure that hands it to done runs.
-void worker(App* app, std::shared_ptr<Audit> audit, std::string folder, Letterhead letterhead,
-            bool inventory) {
-  std::string path;
-  Error summaryError;
-  Error overviewError;
-  Error previousNote;
+void worker(App* app, std::shared_ptr<Audit> audit, std::string folder, AuditOptions options) {
+  AuditRun run;
   const std::vector<std::string> logPaths = errorLogPaths(folder);
   const Error error = runGuarded(
       [&] {
@@ -77,18 +74,19 @@ void worker(App* app, std::shared_ptr<Audit> audit, std::string folder, Letterhe
           if (step == kCreatingReport) app->beginSaving();
           win::UI([app, text = "Reading: " + step + "..."] { win::setText(app->status, text); });
         };
-        Error failed = Generate(*audit, folder, progress, path, &summaryError, &overviewError,
-                                &previousNote, letterhead, inventory);
+        run = Generate(*audit, folder, progress, options);
         // Not worth a word on the screen: the report simply has no changes section. The log
         // keeps the reason, as in command-line mode.
-        if (!failed && previousNote) appendLogLine(logPaths, noChangesLine(path, previousNote));
-        return failed;
+        if (!run.error && run.previousNote) {
+          appendLogLine(logPaths, noChangesLine(run.reportPath, run.previousNote));
+        }
+        return run.error;
       },
       logPaths);
   // A path left behind by a fault after the report was written is no success.
-  if (error) path.clear();
-  win::UI([app, audit, path, error, summaryError, overviewError] {
-    app->done(path, *audit, error, summaryError, overviewError);
+  if (error) run.reportPath.clear();
+  win::UI([app, audit, run = std::move(run), error] {
+    app->done(run.reportPath, *audit, error, run.summaryError, run.overviewError);
   });
 }
 
@@ -277,7 +275,8 @@ void App::start() {
   try {
     // Detached: closing the window during the collection abandons the audit, and the process
     // ends without waiting for it (a close while saving waits in the close guard's way).
-    std::thread(worker, this, audit, reports, std::move(letterhead), cfg.Inventory).detach();
+    std::thread(worker, this, audit, reports, AuditOptions{std::move(letterhead), cfg.Inventory})
+        .detach();
   } catch (const std::exception& e) {
     done("", *audit, Error(std::string("unexpected error: ") + e.what()), Error(), Error());
   }

@@ -10,7 +10,8 @@
 #include "base/sys.h"
 #include "base/text.h"
 #include "base/zone.h"
-#include "report/report.h"
+#include "report/csv.h"
+#include "report/letterhead.h"
 
 namespace kestrane {
 namespace {

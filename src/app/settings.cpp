@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/casemap.h"
+#include "base/json_out.h"
 #include "base/sys.h"
 #include "base/text.h"
 
@@ -150,68 +151,6 @@ class CfgReader : public nlohmann::json_sax<nlohmann::json> {
   bool flagTaken_ = false;  // the value being taken was a true or false, already taken as such
 };
 
-void appendEscape(std::string& out, unsigned code) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += "\\u";
-  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
-}
-
-// A JSON string literal of text. Besides what JSON requires, '<', '>' and '&' are escaped so
-// the file can be pasted into a web page, and U+2028 and U+2029 because JavaScript took them for
-// line ends. A byte that is not part of well-formed UTF-8 becomes \ufffd: written raw it would
-// make the whole file unreadable, and every reader takes the replacement back the same way.
-void appendQuoted(std::string& out, std::string_view text) {
-  out += '"';
-  size_t i = 0;
-  while (i < text.size()) {
-    char32_t code;
-    const size_t length = utf8Sequence(text, i, code);
-    if (length == 0) {
-      appendEscape(out, 0xFFFD);
-      ++i;
-      continue;
-    }
-    switch (code) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '<':
-      case '>':
-      case '&':
-      case 0x2028:
-      case 0x2029:
-        appendEscape(out, code);
-        break;
-      default:
-        if (code < 0x20) {
-          appendEscape(out, code);
-        } else {
-          out.append(text.substr(i, length));
-        }
-    }
-    i += length;
-  }
-  out += '"';
-}
-
 }  // namespace
 
 std::array<std::string*, kCfgTexts> cfgTexts(Cfg& cfg) {
@@ -249,19 +188,15 @@ Cfg loadFirst(std::initializer_list<const std::string*> files) {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-// The length of the path's root: "C:\", "\\server\share\" or a leading separator; 0 for a
-// relative path (a bare "C:" counts as relative: it names a drive's current folder).
+// The length of the path's root as a folder's base, the separator after a share included:
+// "C:\", "\\server\share\" or a leading separator; 0 for a relative path. A bare "C:" counts as
+// relative here: it names a drive's current folder, which is no base to keep a folder against.
 size_t rootLength(std::string_view path) {
-  if (path.size() >= 3 && path[1] == ':' && isSeparator(path[2])) return 3;
-  if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) {
-    size_t at = 2;
-    for (int part = 0; part < 2 && at < path.size(); ++part) {
-      while (at < path.size() && !isSeparator(path[at])) ++at;
-      if (at < path.size()) ++at;
-    }
-    return at;
-  }
-  return !path.empty() && isSeparator(path[0]) ? 1 : 0;
+  size_t root = sys::windowsRootLength(path);
+  if (root == 2 && path[1] == ':') return 0;
+  const bool share = root > 1 && isSeparator(path[0]);
+  if (share && root < path.size() && isSeparator(path[root])) ++root;
+  return root;
 }
 
 // The path's root with this system's separators, so that "E:/" and "E:\\" are one root.
@@ -340,20 +275,12 @@ std::string encodeCfg(const Cfg& cfg) {
   for (size_t i = kFirstLetterheadKey; i < kKeys.size(); ++i) {
     if (!values[i]->empty()) count = kKeys.size();
   }
-  std::string out = "{\n";
-  for (size_t i = 0; i < count; ++i) {
-    out += " \"";
-    out += kKeys[i];
-    out += "\": ";
-    appendQuoted(out, *values[i]);
-    out += i + 1 < count || cfg.Inventory ? ",\n" : "\n";
-  }
-  if (cfg.Inventory) {
-    out += " \"";
-    out += kInventoryKey;
-    out += "\": true\n";
-  }
-  out += "}";
+  std::string out;
+  JsonOut json(out, {/*indent=*/1, /*webSafe=*/true});
+  json.begin('{');
+  for (size_t i = 0; i < count; ++i) json.field(kKeys[i], *values[i]);
+  if (cfg.Inventory) json.field(kInventoryKey, true);
+  json.end();
   return out;
 }
 

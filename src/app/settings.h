@@ -89,7 +89,7 @@ std::array<std::string*, kCfgTexts> cfgTexts(Cfg& cfg);
 // Malformed text gives empty settings.
 Cfg decodeCfg(std::string_view json);
 
-// The text save() writes: the four keys in their fixed order, followed by the six letterhead
+// The text save() writes: the form's keys in their fixed order, followed by the letterhead's
 // keys only when one of them is not empty (so a file without a letterhead stays as it was), then
 // "inventory": true only when Inventory is set (false is written as no key), one
 // blank of indentation, '<',

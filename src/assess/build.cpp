@@ -4,9 +4,7 @@
 
 namespace kestrane {
 
-void BuildAudit(const Raw& raw, Audit& audit) { buildAuditAt(raw, audit, nowTime()); }
-
-void buildAuditAt(const Raw& raw, Audit& audit, DateTime now) {
+void BuildAudit(const Raw& raw, Audit& audit, DateTime now) {
   buildFacts(raw, audit, now);
   // Last: the rules judge the finished record, its lists already sorted.
   findings(audit);

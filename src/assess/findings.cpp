@@ -9,49 +9,65 @@
 #include "audit/thresholds.h"
 #include "audit/values.h"
 #include "base/text.h"
-#include "base/zone.h"
 
 namespace kestrane {
 
 namespace {
 
-// The audit's own calendar day where the audited computer is: a report dated before the end of
-// servicing says "supported", whenever it is read.
-CivilTime auditDay(DateTime date) {
-  if (date.isZero()) return CivilTime{};
-  return instantToLocal(date.unixSeconds());
-}
-
-// A release that the servicing table does not know keeps the good point: no end is guessed.
-void releaseSupport(Audit& a, const std::string& name, const char* good) {
-  const ServicingEnd& end = a.WinServicing;
-  if (windowsSupport(a, auditDay(a.Date)) == Support::kEnded) {
-    // A long-term edition gets no feature updates: its way on is another release.
-    const char* advice = end.longTerm ? ") - move to a supported Windows release."
-                                      : ") - install the latest feature update.";
-    a.Warn.push_back(name + " version " + std::string(end.release) +
-                     " is no longer supported by Microsoft (since " + dayText(end.lastDay) +
-                     advice);
-  } else {
-    a.Good.push_back(good);
+// The sentence of a Windows release with a last day of its own: an observation from six months
+// before its end, a good point before that and for a release whose end is not known.
+void releaseSupport(Audit& a, const SupportVerdict& v, const std::string& name, const char* good) {
+  // A long-term edition gets no feature updates: its way on is another release.
+  const char* advice = v.advice == SupportAdvice::kOtherRelease
+                           ? ") - move to a supported Windows release."
+                           : ") - install the latest feature update.";
+  const std::string version = name + " version " + std::string(v.release);
+  switch (v.state) {
+    case Support::kEnded:
+      a.Warn.push_back(version + " is no longer supported by Microsoft (since " +
+                       dayText(v.lastDay) + advice);
+      break;
+    case Support::kEndingSoon:
+      a.Warn.push_back(version + " is supported by Microsoft for less than six months (until " +
+                       dayText(v.lastDay) + advice);
+      break;
+    case Support::kSupported:
+    case Support::kUnknown:
+      a.Good.push_back(good);
+      break;
   }
 }
 
-void windowsSupport(Audit& a) {
-  if (a.WinMajor.empty()) return;
-  if (a.WinMajor == "10" && a.WinServicing.longTerm) {
-    releaseSupport(a, "Windows 10 Enterprise LTSC",
-                   "Windows 10 Enterprise LTSC - currently supported by Microsoft.");
-  } else if (a.WinMajor == "10") {
-    a.Warn.push_back(
-        "Windows 10 support ended on 14-10-2025 (security updates only with paid ESU). Plan "
-        "upgrade to Windows 11.");
-  } else if (a.WinMajor == "11") {
-    releaseSupport(a, "Windows 11", "Windows 11 - currently supported by Microsoft.");
-  } else {
-    a.Warn.push_back("Windows " + a.WinMajor +
-                     " is no longer supported by Microsoft - no security updates. Upgrade "
-                     "recommended.");
+void supportFinding(Audit& a) {
+  const SupportVerdict v = windowsSupport(a, auditDay(a.Date));
+  switch (v.advice) {
+    case SupportAdvice::kNone:
+      break;
+    case SupportAdvice::kWindows11:
+      // Its end is a generation's: said from the first audit on, so the upgrade can be planned.
+      if (v.state == Support::kEnded) {
+        a.Warn.push_back("Windows 10 support ended on " + dayText(v.lastDay) +
+                         " (security updates only with paid ESU). Plan upgrade to Windows 11.");
+      } else {
+        a.Warn.push_back("Windows 10 support ends on " + dayText(v.lastDay) +
+                         " (security updates after that only with paid ESU). Plan upgrade to "
+                         "Windows 11.");
+      }
+      break;
+    case SupportAdvice::kFeatureUpdate:
+    case SupportAdvice::kOtherRelease:
+      if (trimSpace(a.WinMajor) == "10") {
+        releaseSupport(a, v, "Windows 10 Enterprise LTSC",
+                       "Windows 10 Enterprise LTSC - currently supported by Microsoft.");
+      } else {
+        releaseSupport(a, v, "Windows 11", "Windows 11 - currently supported by Microsoft.");
+      }
+      break;
+    case SupportAdvice::kUpgrade:
+      a.Warn.push_back("Windows " + a.WinMajor +
+                       " is no longer supported by Microsoft - no security updates. Upgrade "
+                       "recommended.");
+      break;
   }
 }
 
@@ -160,9 +176,9 @@ void antivirusState(Audit& a) {
 void updates(Audit& a) {
   if (staleUpdates(a)) {
     a.Warn.push_back("Last Windows update was installed " + std::to_string(a.LastUpdateDays) +
-                     " days ago (" + a.LastUpdate + ") - run Windows Update.");
+                     " days ago (" + a.lastUpdateText() + ") - run Windows Update.");
   } else if (a.LastUpdateDays >= 0) {
-    a.Good.push_back("Windows updates installed recently (" + a.LastUpdate + ").");
+    a.Good.push_back("Windows updates installed recently (" + a.lastUpdateText() + ").");
   }
 }
 
@@ -170,7 +186,7 @@ void office(Audit& a) {
   if (a.OfficeInstalls.empty()) a.Warn.push_back("No Microsoft Office found.");
   // Licences left behind by an uninstalled Office are still worth a word.
   for (const Lic& l : a.OfficeLics) {
-    if (l.Status != "Activated") a.Warn.push_back(l.Name + " is NOT activated (" + l.Status + ").");
+    if (!officeActivated(l)) a.Warn.push_back(l.Name + " is NOT activated (" + l.Status + ").");
   }
 }
 
@@ -194,7 +210,7 @@ void security(Audit& a) {
 }  // namespace
 
 void findings(Audit& audit) {
-  windowsSupport(audit);
+  supportFinding(audit);
   windows11Readiness(audit);
   windowsActivation(audit);
   memory(audit);

@@ -9,14 +9,11 @@
 #include "audit/values.h"
 #include "base/casemap.h"
 #include "base/text.h"
+#include "base/zone.h"
 
 namespace kestrane {
 
 namespace {
-
-// The last day of updates of every Windows 10 release outside the long-term editions, the
-// extended security updates that a business buys aside.
-constexpr CivilTime kWindows10End{2025, 10, 14};
 
 // Six calendar months after day, the day of the month kept (a day that month lacks runs into
 // the next, which a comparison by days takes as it is).
@@ -25,21 +22,27 @@ int64_t sixMonthsAfter(const CivilTime& day) {
   return daysFromCivil(day.year + months / 12, months % 12 + 1, 1) + (day.day - 1);
 }
 
-Support supportUntil(const CivilTime& lastDay, const CivilTime& day) {
-  if (lastDay.year == 0 || day.year == 0) return Support::kSupported;
-  if (pastServicing(day, lastDay)) return Support::kEnded;
+SupportVerdict supportUntil(const CivilTime& lastDay, std::string_view release,
+                            SupportAdvice advice, const CivilTime& day) {
+  SupportVerdict v{Support::kSupported, lastDay, release, advice};
+  if (lastDay.year == 0 || day.year == 0) return v;
   const int64_t last = daysFromCivil(lastDay.year, lastDay.month, lastDay.day);
-  return last <= sixMonthsAfter(day) ? Support::kEndingSoon : Support::kSupported;
+  if (pastServicing(day, lastDay)) {
+    v.state = Support::kEnded;
+  } else if (last <= sixMonthsAfter(day)) {
+    v.state = Support::kEndingSoon;
+  }
+  return v;
 }
 
 bool replaceComputer(const Audit& a, const CivilTime& now) {
-  return a.W11Ready == Readiness::kNotReady && windowsSupport(a, now) == Support::kEnded;
+  return a.W11Ready == Readiness::kNotReady && windowsSupport(a, now).state == Support::kEnded;
 }
 
 bool replaceDisk(const Audit& a, const CivilTime&) { return failingDisk(a); }
 
 bool upgradeWindows(const Audit& a, const CivilTime& now) {
-  return a.W11Ready == Readiness::kReady && windowsSupport(a, now) == Support::kEnded;
+  return a.W11Ready == Readiness::kReady && windowsSupport(a, now).state == Support::kEnded;
 }
 
 bool fixAntivirus(const Audit& a, const CivilTime&) { return antivirus(a) != Antivirus::kOn; }
@@ -59,17 +62,25 @@ bool fixBattery(const Audit& a, const CivilTime&) { return wornBattery(a); }
 
 }  // namespace
 
-Support windowsSupport(const Audit& a, const CivilTime& day) {
+SupportVerdict windowsSupport(const Audit& a, const CivilTime& day) {
   const std::string_view major = trimSpace(a.WinMajor);
-  if (major.empty()) return Support::kUnknown;
-  if (major == "11") return supportUntil(a.WinServicing.lastDay, day);
-  if (major == "10") {
-    // A data file keeps the last day but not the edition's kind; the edition tells it again.
-    const bool longTerm = a.WinServicing.longTerm || servicingEnd(major, {}, a.Edition, 0).longTerm;
-    if (!longTerm) return supportUntil(kWindows10End, day);
-    return supportUntil(a.WinServicing.lastDay, day);
+  const ServicingEnd& end = a.WinServicing;
+  if (major.empty()) return {};
+  if (major != "10" && major != "11") return {Support::kEnded, {}, {}, SupportAdvice::kUpgrade};
+  // A data file keeps the last day but not the edition's kind; the edition tells it again.
+  const bool longTerm = end.longTerm || servicingEnd(major, {}, a.Edition, 0).longTerm;
+  if (major == "10" && !longTerm) {
+    return supportUntil(generationEnd(major), end.release, SupportAdvice::kWindows11, day);
   }
-  return Support::kEnded;
+  // A long-term edition gets no feature updates: its way on is another release.
+  const SupportAdvice advice =
+      longTerm ? SupportAdvice::kOtherRelease : SupportAdvice::kFeatureUpdate;
+  return supportUntil(end.lastDay, end.release, advice, day);
+}
+
+CivilTime auditDay(DateTime date) {
+  if (date.isZero()) return CivilTime{};
+  return instantToLocal(date.unixSeconds());
 }
 
 Activation activation(const Audit& a) {
@@ -78,6 +89,8 @@ Activation activation(const Audit& a) {
   // Any other status, the empty one too, is one that Windows does not count as activated.
   return Activation::kNotActivated;
 }
+
+bool officeActivated(const Lic& l) { return l.Status == "Activated"; }
 
 Antivirus antivirus(const Audit& a) {
   if (a.AVs.empty()) return a.AVUnknown ? Antivirus::kUnknown : Antivirus::kNone;
@@ -107,15 +120,7 @@ bool failingDisk(const Audit& a) {
   return false;
 }
 
-// The security check at index I of securityChecks is an observation: the overview names the
-// same risky settings the PC's report does, judged once.
-template <size_t I>
-bool securityRisk(const Audit& a, const CivilTime&) {
-  const std::vector<SecurityCheck> checks = securityChecks(a.Security);
-  return I < checks.size() && checks[I].State == Met::kNo;
-}
-
-std::span<const Action> actions() {
+std::vector<Action> actions(std::span<const SecurityRule> checks) {
   static const std::string kUpdates = "No Windows update for more than " +
                                       std::to_string(kStaleUpdateDays) +
                                       " days - run Windows Update";
@@ -123,7 +128,7 @@ std::span<const Action> actions() {
                                     "% free space on drive C: - clean up or add storage";
   static const std::string kBattery = "Battery worn (" + std::to_string(kWornBatteryPercent) +
                                       "% of its capacity or less) - replace the battery";
-  static const Action kActions[] = {
+  std::vector<Action> list = {
       {Urgency::kReplace,
        "Cannot be upgraded to Windows 11 and its Windows is no longer supported - replace the PC",
        replaceComputer},
@@ -137,23 +142,14 @@ std::span<const Action> actions() {
       {Urgency::kFix, kUpdates, fixUpdates},
       {Urgency::kFix, kSpace, fixSystemDrive},
       {Urgency::kFix, kBattery, fixBattery},
-      // In the order of securityChecks, whose index each names.
-      {Urgency::kFix, "User Account Control switched off - switch it back on", securityRisk<0>},
-      {Urgency::kFix,
-       "Remote Desktop open without network-level authentication - require it or switch Remote "
-       "Desktop off",
-       securityRisk<1>},
-      {Urgency::kFix, "Windows signs in by itself with a stored password - remove the password",
-       securityRisk<2>},
-      {Urgency::kFix, "Windows Firewall off - switch it on unless another firewall protects the PC",
-       securityRisk<3>},
-      {Urgency::kFix,
-       "Administrator for daily work with User Account Control off - use a standard account",
-       securityRisk<4>},
-      {Urgency::kFix, "Windows Update switched off - switch the service back on", securityRisk<5>},
-      {Urgency::kFix, "Guest account switched on - switch it off", securityRisk<6>},
   };
-  return kActions;
+  for (const SecurityRule& check : checks) {
+    const std::string_view id = check.id;
+    list.push_back({Urgency::kFix, check.action, [id, checks](const Audit& a, const CivilTime&) {
+                      return securityRisk(a.Security, id, checks);
+                    }});
+  }
+  return list;
 }
 
 std::string_view urgencyName(Urgency urgency) {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "audit/audit.h"
+#include "audit/security.h"
 #include "base/calendar.h"
+#include "base/datetime.h"
 
 namespace kestrane {
 
@@ -19,15 +23,43 @@ enum class Support {
   kEnded,       // the day is after its last day of updates
 };
 
+// What a PC's owner is told to do about its Windows' support.
+enum class SupportAdvice {
+  kNone,           // the Windows is not known
+  kFeatureUpdate,  // a general release: the latest feature update brings it back into support
+  kOtherRelease,   // a long-term edition, which gets no feature updates: another release
+  kWindows11,      // Windows 10 outside the long-term editions, which ends as a whole
+  kUpgrade,        // Windows 8.1 and older, long ended: no day is kept for them
+};
+
+// The verdict on a PC's Windows on one day: the report's observation and its "Supported until",
+// and the overview's glance, actions and cells word it; none of them judges again. The data
+// file keeps the release's own last day, which is lastDay wherever the table knows it.
+struct SupportVerdict {
+  Support state = Support::kUnknown;
+  CivilTime lastDay;         // its last day of updates; year 0 when not known
+  std::string_view release;  // the servicing table's name of it, empty when not known; for good
+  SupportAdvice advice = SupportAdvice::kNone;
+};
+
 // The support of the audit's Windows on day (a local calendar date; year 0 for an unknown day,
 // on which no end has passed). Windows 11 and the long-term editions of Windows 10 end on their
 // release's last day (WinServicing; not known: supported, no end is guessed); every other
-// Windows 10 on 14-10-2025; Windows 8.1 and older have ended whatever the day.
-Support windowsSupport(const Audit& a, const CivilTime& day);
+// Windows 10 on the last day of its generation (lifecycle.h generationEnd); Windows 8.1 and
+// older have ended whatever the day.
+SupportVerdict windowsSupport(const Audit& a, const CivilTime& day);
+
+// The audit's own calendar day where the audited computer is, the day its report judges on: a
+// report dated before the end of servicing says "supported", whenever it is read. Year 0 for
+// an audit without a date.
+CivilTime auditDay(DateTime date);
 
 // How Windows' activation reads.
 enum class Activation { kActivated, kNotActivated, kUnknown };
 Activation activation(const Audit& a);
+
+// An Office licence that Office counts as activated.
+bool officeActivated(const Lic& l);
 
 // What Security Center says of the antivirus.
 enum class Antivirus {
@@ -61,11 +93,12 @@ struct Action {
   Urgency urgency;
   std::string_view text;
   // now: the local calendar day the overview is made on.
-  bool (*holds)(const Audit& a, const CivilTime& now);
+  std::function<bool(const Audit& a, const CivilTime& now)> holds;
 };
 
-// Every action, in the order the overview lists them.
-std::span<const Action> actions();
+// Every action, in the order the overview lists them: a security check's comes from its row of
+// checks (securityRules() unless given), bound to the check by its id.
+std::vector<Action> actions(std::span<const SecurityRule> checks = securityRules());
 
 // The heading of an urgency's group: "Replace", "Upgrade", "Fix".
 std::string_view urgencyName(Urgency urgency);

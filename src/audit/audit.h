@@ -52,8 +52,9 @@ std::string adapterLine(const Adapter& adapter);
 // One memory module.
 struct RAMStick {
   std::string Slot;
-  std::string Size;  // sizeText form
   std::string Type;
+  // The clock speed as firmware gave it, with " MHz" after it: the text "0" or empty when it
+  // gave none.
   std::string Speed;
   std::string Maker;
   std::string Part;
@@ -65,7 +66,6 @@ struct RAMStick {
 struct Disk {
   std::string Name;
   std::string Type;  // "HDD", "SSD", "SSD (NVMe)", "SCM", "USB / Removable" or "Not detected"
-  std::string Size;  // diskSize form
   std::string Iface;
   std::string Health;
   std::string Serial;
@@ -184,7 +184,9 @@ struct Changes {
 
 // Everything one audit knows: the form values, the date, the facts derived from the collector's
 // records and the findings. A fresh Audit has empty texts and lists, zero numbers, false flags
-// and the zero time.
+// and the zero time. Facts are held in the form the data file keeps (byte counts whole, instants
+// to the second), so that an audit read back from its data file is the audit written; the texts
+// made from several facts are the operations at the end, shared by every page that shows them.
 struct Audit {
   // Set by the caller before building.
   std::string Customer;
@@ -210,12 +212,9 @@ struct Audit {
   std::string OSVersion;
   std::string Arch;
   std::string Edition;
-  std::string InstallDate;
-  DateTime InstallTime;  // InstallDate as an instant; the zero time when unknown
+  DateTime InstallTime;  // the zero time when unknown
   std::string RegisteredTo;
-  std::string LastBoot;
-  DateTime BootTime;  // LastBoot as an instant; the zero time when unknown
-  std::string Uptime;
+  DateTime BootTime;  // the last start; the zero time when unknown
 
   // Licences and keys.
   std::string WinLicStatus;
@@ -225,9 +224,8 @@ struct Audit {
   std::string InstalledKey;
   std::string OEMKey;
 
-  std::string LastUpdate;
   int LastUpdateDays = 0;
-  DateTime LastUpdateTime;      // LastUpdate as an instant; the zero time when none is known
+  DateTime LastUpdateTime;      // the newest update's date; the zero time when none is known
   std::vector<Update> Updates;  // in collector order
   std::string WinMajor;
   // DisplayVersion, else ReleaseId, else the release the build implies; empty when none is known
@@ -241,14 +239,12 @@ struct Audit {
 
   // Processor, memory and storage.
   std::string CPU;
-  std::string Cores;
-  int CoreCount = 0;  // the counts of Cores
+  int CoreCount = 0;  // 0 when unknown
   int ThreadCount = 0;
   double RAMTotal = 0;
   int RAMSlotsUsed = 0;
   int RAMSlots = 0;
-  std::string RAMMax;
-  double RAMMaxBytes = 0;  // RAMMax in bytes; 0 when unknown
+  double RAMMaxBytes = 0;  // the largest supported memory; 0 when unknown
   std::vector<RAMStick> RAM;
   std::vector<Disk> Disks;
   std::vector<Volume> Volumes;
@@ -257,7 +253,6 @@ struct Audit {
   std::string GPU;
   std::string Monitors;
   std::vector<Adapter> Adapters;
-  std::string Network;  // adapterLine of each adapter, joined with "<br>"
   std::vector<std::string> AVs;
   std::vector<std::string> AVOn;
   std::vector<std::string> AVBad;
@@ -287,6 +282,19 @@ struct Audit {
   std::string officeText() const;
   std::string avText() const;
   bool hasSSD() const;
+  // "DD-MM-YYYY", or "-" when unknown.
+  std::string installDateText() const;
+  // "DD-MM-YYYY hh:mm AM", or "-" when unknown.
+  std::string lastBootText() const;
+  // The time from the last start to the audit's date, "2 days 1 hrs"; empty when either is
+  // unknown.
+  std::string uptimeText() const;
+  // "DD-MM-YYYY", or empty when no update is known.
+  std::string lastUpdateText() const;
+  // "4 cores / 8 threads", or empty when the cores are unknown.
+  std::string coresText() const;
+  // sizeText of RAMMaxBytes, or empty when unknown.
+  std::string ramMaxText() const;
 };
 
 // Fills the audit's facts from one collector run with now as the current time, and sorts the

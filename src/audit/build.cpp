@@ -2,6 +2,7 @@
 #include <numeric>
 
 #include "audit/audit.h"
+#include "audit/fields.h"
 #include "audit/readiness.h"
 #include "audit/sections.h"
 #include "audit/security.h"
@@ -42,11 +43,26 @@ void sortSoftware(std::vector<Software>& list) {
   }
 }
 
+// Replaces what is not UTF-8 in every text of a record (validUtf8), lists' elements included.
+struct ValidTexts {
+  void operator()(const char*, std::string& text, auto&&...) const {
+    text = validUtf8(std::move(text));
+  }
+  void operator()(const char*, std::vector<std::string>& texts, auto&&...) const {
+    for (std::string& text : texts) text = validUtf8(std::move(text));
+  }
+  template <class Record>
+  void operator()(const char*, std::vector<Record>& records, auto&&...) const {
+    for (Record& record : records) visitFields(record, *this);
+  }
+  void operator()(const char*, auto&&...) const {}
+};
+
 }  // namespace
 
 void buildFacts(const Raw& raw, Audit& audit, DateTime now) {
   identitySection(raw, audit);
-  windowsSection(raw, audit, now);
+  windowsSection(raw, audit);
   licenceSection(raw, audit);
   productKeySection(raw, audit);
   officeSection(raw, audit);
@@ -62,6 +78,11 @@ void buildFacts(const Raw& raw, Audit& audit, DateTime now) {
   softwareSection(raw, audit);
   sortSoftware(audit.Software);
   readinessSection(raw, audit);
+  // The collector's output is UTF-8 by the time the program reads it, but the record is what
+  // every file is written from: each text is made UTF-8 here, once, so that the page, the
+  // summary and the data file show the same replacement for a stray byte, and the data file
+  // reads back as the record.
+  visitFields(audit, ValidTexts{});
 }
 
 double freePercent(const Volume& v) { return v.Size > 0 ? v.Free / v.Size * 100 : 0; }
@@ -78,7 +99,7 @@ std::string Audit::ramText() const {
 std::string Audit::diskText() const {
   std::vector<std::string> parts;
   for (const auto& d : Disks) {
-    if (d.Type != "USB / Removable") parts.push_back(d.Size + " " + d.Type);
+    if (d.Type != "USB / Removable") parts.push_back(diskSize(d.Bytes) + " " + d.Type);
   }
   return join(parts, " + ");
 }
@@ -95,5 +116,27 @@ std::string Audit::avText() const {
 bool Audit::hasSSD() const {
   return std::any_of(Disks.begin(), Disks.end(), [](const Disk& d) { return d.SSD; });
 }
+
+std::string Audit::installDateText() const { return fdate(InstallTime, false); }
+
+std::string Audit::lastBootText() const { return fdate(BootTime, true); }
+
+// hoursBetween stays within about 2.6e15 hours, so the truncating cast cannot overflow.
+std::string Audit::uptimeText() const {
+  if (BootTime.isZero() || Date.isZero()) return "";
+  const int64_t hours = static_cast<int64_t>(hoursBetween(BootTime, Date));
+  return std::to_string(hours / 24) + " days " + std::to_string(hours % 24) + " hrs";
+}
+
+std::string Audit::lastUpdateText() const {
+  return LastUpdateTime.isZero() ? "" : fdate(LastUpdateTime, false);
+}
+
+std::string Audit::coresText() const {
+  if (CoreCount <= 0) return "";
+  return std::to_string(CoreCount) + " cores / " + std::to_string(ThreadCount) + " threads";
+}
+
+std::string Audit::ramMaxText() const { return RAMMaxBytes > 0 ? sizeText(RAMMaxBytes) : ""; }
 
 }  // namespace kestrane

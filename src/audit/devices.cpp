@@ -68,12 +68,7 @@ void displayNetworkSection(const Raw& raw, Audit& audit) {
   }
   audit.Monitors = join(monitors, "; ");
 
-  std::vector<std::string> lines;
-  for (const Obj& rec : records(raw, "net")) {
-    audit.Adapters.push_back(adapter(rec));
-    lines.push_back(adapterLine(audit.Adapters.back()));
-  }
-  audit.Network = join(lines, "<br>");
+  for (const Obj& rec : records(raw, "net")) audit.Adapters.push_back(adapter(rec));
 }
 
 void antivirusSection(const Raw& raw, Audit& audit) {
@@ -116,7 +111,9 @@ void updatesSection(const Raw& raw, Audit& audit, DateTime now) {
   const DateTime limit = now.plusSeconds(int64_t{48} * 3600);
   DateTime best;
   for (const Obj& rec : records(raw, "hotfix")) {
-    const DateTime t = hotfixDate(prop(rec, "InstalledOn"));
+    DateTime t = hotfixDate(prop(rec, "InstalledOn"));
+    // To the second, as the data file keeps it: a file time's fraction says nothing of the day.
+    if (!t.isZero()) t = DateTime::fromUnix(t.unixSeconds());
     audit.Updates.push_back({prop(rec, "HotFixID"), t});
     if (t > best && t < limit) best = t;
   }
@@ -124,7 +121,6 @@ void updatesSection(const Raw& raw, Audit& audit, DateTime now) {
     audit.LastUpdateDays = -1;
     return;
   }
-  audit.LastUpdate = fdate(best, false);
   audit.LastUpdateTime = best;
   const double days = hoursBetween(best, now) / 24;
   // hotfixDate's instants lie within a few centuries of 1970, but now is a caller's value.

@@ -7,18 +7,16 @@
 //
 // visitFields(record, v) calls v(key, member, form...) for each field in the data file's order:
 // the member by reference (const when the record is), or, for a value the file derives from
-// members, that value, which a walker that fills a record passes by. A key of kPageOnly marks a
-// text that the page shows and the data file leaves out, because it carries the same fact in
-// machine form (the entry beside it).
+// members, that value, which a walker that fills a record passes by. Every member is here, so
+// the data file holds the whole record and reading it back gives the record that was written.
 
 #include <concepts>
 #include <type_traits>
 
 #include "audit/audit.h"
+#include "audit/security.h"
 
 namespace kestrane {
-
-inline constexpr const char* kPageOnly = nullptr;
 
 // What a value means beyond its type.
 enum class Form {
@@ -79,10 +77,9 @@ void visitFields(N& n, V&& v) {
 template <RecordOf<RAMStick> M, class V>
 void visitFields(M& m, V&& v) {
   v("slot", m.Slot);
-  v(kPageOnly, m.Size);
   v("bytes", m.Bytes);
   v("type", m.Type);
-  v(kPageOnly, m.Speed);
+  v("speed", m.Speed);
   v("speedMHz", m.SpeedMHz, Form::kIfPositive);
   v("maker", m.Maker);
   v("part", m.Part);
@@ -92,7 +89,6 @@ template <RecordOf<Disk> D, class V>
 void visitFields(D& d, V&& v) {
   v("name", d.Name);
   v("type", d.Type);
-  v(kPageOnly, d.Size);
   v("bytes", d.Bytes);
   v("interface", d.Iface);
   v("health", d.Health);
@@ -112,22 +108,16 @@ void visitFields(R& r, V&& v) {
   v("name", r.Name);
   v("have", r.Have);
   v("met", r.State);
-  v(kPageOnly, r.Why);
+  v("why", r.Why);
 }
 
-// Each setting true or false as it stands, or null for one that could not be read.
+// Each setting true or false as it stands, or null for one that could not be read; the keys are
+// the security checks' (security.h), in the order of their table.
 template <RecordOf<SecuritySettings> S, class V>
 void visitFields(S& s, V&& v) {
-  v("userAccountControl", s.UAC);
-  v("remoteDesktop", s.RemoteDesktop);
-  v("networkLevelAuthentication", s.NLA);
-  v("autoSignInWithStoredPassword", s.AutoSignIn);
-  v("firewallDomain", s.FirewallDomain);
-  v("firewallPrivate", s.FirewallPrivate);
-  v("firewallPublic", s.FirewallPublic);
-  v("administrator", s.Admin);
-  v("windowsUpdate", s.UpdatesOn);
-  v("guestAccount", s.GuestOn);
+  for (const SecurityRule& rule : securityRules()) {
+    for (const SecuritySetting& setting : rule.settings) v(setting.key, s.*setting.member);
+  }
 }
 
 template <RecordOf<PreviousAudit> P, class V>
@@ -224,12 +214,9 @@ void visitFields(A& a, V&& v) {
   v("release", a.WinRelease, Form::kIfNotEmpty);
   v("supportedUntil", a.WinServicing);
   v("windows11Readiness", a.W11Checks, a.W11Ready);
-  v(kPageOnly, a.InstallDate);
   v("installDate", a.InstallTime);
   v("registeredTo", a.RegisteredTo);
-  v(kPageOnly, a.LastBoot);
   v("lastBoot", a.BootTime);
-  v(kPageOnly, a.Uptime);
   v("uptimeSeconds", Elapsed{a.BootTime, a.Date});
   v("licenceStatus", a.WinLicStatus);
   v("licenceType", a.WinLicType);
@@ -239,7 +226,6 @@ void visitFields(A& a, V&& v) {
   // page's.
   v("installedKey", a.InstalledKey);
   v("oemKey", a.OEMKey);
-  v(kPageOnly, a.LastUpdate);
   v("lastUpdate", a.LastUpdateTime);
   v("lastUpdateDays", a.LastUpdateDays, Form::kIfNotNegative);
   v("updates", a.Updates);
@@ -249,13 +235,11 @@ void visitFields(A& a, V&& v) {
   v("office365", a.Office365);
 
   v("processor", a.CPU);
-  v(kPageOnly, a.Cores);
   v("cores", a.CoreCount, Form::kIfPositive);
   v("threads", a.ThreadCount, Form::kIfPositive);
   v("memoryBytes", a.RAMTotal);
   v("memorySlotsUsed", a.RAMSlotsUsed);
   v("memorySlots", a.RAMSlots);
-  v(kPageOnly, a.RAMMax);
   v("memoryMaxBytes", a.RAMMaxBytes, Form::kIfPositive);
   v("memoryModules", a.RAM);
   v("disks", a.Disks);
@@ -264,7 +248,6 @@ void visitFields(A& a, V&& v) {
   v("graphics", a.GPU);
   v("monitors", a.Monitors);
   v("adapters", a.Adapters);
-  v(kPageOnly, a.Network);
   v("antivirus", a.AVs);
   v("antivirusOn", a.AVOn);
   v("antivirusOff", a.AVBad);

@@ -1,5 +1,6 @@
 // Processor, memory and storage steps of BuildAudit.
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <map>
@@ -81,8 +82,7 @@ void applyModelWords(Disk& disk) {
 Disk buildDisk(const Obj& rec, const std::map<std::string, const Obj*>& pdisks) {
   Disk disk;
   disk.Name = prop(rec, "Model");
-  disk.Bytes = atof(prop(rec, "Size"));
-  disk.Size = diskSize(disk.Bytes);
+  disk.Bytes = byteCount(atof(prop(rec, "Size")));
   disk.Iface = prop(rec, "InterfaceType");
   disk.Serial = trimmed(prop(rec, "SerialNumber"));
   disk.Health = prop(rec, "Status");
@@ -120,15 +120,15 @@ void processorMemorySection(const Raw& raw, Audit& audit) {
     threads = saturatingAdd(threads, atoi(prop(cpu, "NumberOfLogicalProcessors")));
   }
   if (cores > 0) {
-    audit.Cores = std::to_string(cores) + " cores / " + std::to_string(threads) + " threads";
     audit.CoreCount = cores;
-    audit.ThreadCount = threads;
+    // A thread count that is not positive is nonsense from the firmware: unknown.
+    audit.ThreadCount = threads > 0 ? threads : 0;
   }
 
   const auto& modules = records(raw, "ram");
   double total = 0;
   for (const Obj& rec : modules) {
-    const double capacity = atof(prop(rec, "Capacity"));
+    const double capacity = byteCount(atof(prop(rec, "Capacity")));
     total += capacity;
 
     RAMStick stick;
@@ -138,18 +138,18 @@ void processorMemorySection(const Raw& raw, Audit& audit) {
     if (stick.Type.empty()) stick.Type = lookup(memoryTypes(), prop(rec, "MemoryType"));
     std::string speed = prop(rec, "ConfiguredClockSpeed");
     if (speed.empty() || speed == "0") speed = prop(rec, "Speed");
-    stick.SpeedMHz = atoi(speed);
+    // A speed that is no positive whole number is unknown.
+    stick.SpeedMHz = std::max(atoi(speed), 0);
     if (!speed.empty() && speed != "0") speed += " MHz";
     stick.Speed = speed;
-    stick.Size = sizeText(capacity);
     stick.Bytes = capacity;
     stick.Maker = clean(prop(rec, "Manufacturer"));
     stick.Part = trimmed(prop(rec, "PartNumber"));
     stick.Slot = prop(rec, "DeviceLocator");
     audit.RAM.push_back(std::move(stick));
   }
-  audit.RAMTotal = total;
-  if (total == 0) audit.RAMTotal = atof(prop(first(raw, "cs"), "TotalPhysicalMemory"));
+  audit.RAMTotal = byteCount(total);
+  if (total == 0) audit.RAMTotal = byteCount(atof(prop(first(raw, "cs"), "TotalPhysicalMemory")));
   audit.RAMSlotsUsed = countOf(modules.size());
 
   for (const Obj& arr : records(raw, "ramarr")) {
@@ -159,10 +159,7 @@ void processorMemorySection(const Raw& raw, Audit& audit) {
     audit.RAMSlots = saturatingAdd(audit.RAMSlots, atoi(prop(arr, "MemoryDevices")));
     double maxKB = atof(prop(arr, "MaxCapacityEx"));
     if (maxKB == 0) maxKB = atof(prop(arr, "MaxCapacity"));
-    if (maxKB > 0) {
-      audit.RAMMax = sizeText(maxKB * 1024);
-      audit.RAMMaxBytes = maxKB * 1024;
-    }
+    if (maxKB > 0) audit.RAMMaxBytes = byteCount(maxKB * 1024);
   }
 }
 
@@ -178,8 +175,8 @@ void storageSection(const Raw& raw, Audit& audit) {
     vol.Drive = prop(rec, "DeviceID");
     vol.Label = prop(rec, "VolumeName");
     vol.FS = prop(rec, "FileSystem");
-    vol.Size = atof(prop(rec, "Size"));
-    vol.Free = atof(prop(rec, "FreeSpace"));
+    vol.Size = byteCount(atof(prop(rec, "Size")));
+    vol.Free = byteCount(atof(prop(rec, "FreeSpace")));
     audit.Volumes.push_back(std::move(vol));
   }
 }

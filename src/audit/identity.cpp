@@ -40,12 +40,6 @@ std::string windowsGeneration(std::string_view build, std::string_view version) 
   return "";
 }
 
-// hoursBetween stays within about 2.6e15 hours, so the truncating cast cannot overflow.
-std::string uptimeText(DateTime boot, DateTime now) {
-  const int64_t hours = static_cast<int64_t>(hoursBetween(boot, now));
-  return std::to_string(hours / 24) + " days " + std::to_string(hours % 24) + " hrs";
-}
-
 }  // namespace
 
 void identitySection(const Raw& raw, Audit& audit) {
@@ -91,7 +85,7 @@ void identitySection(const Raw& raw, Audit& audit) {
   audit.Type = formFactor(prop(enc, "ChassisTypes"), prop(cs, "PCSystemType"));
 }
 
-void windowsSection(const Raw& raw, Audit& audit, DateTime now) {
+void windowsSection(const Raw& raw, Audit& audit) {
   const Obj& os = first(raw, "os");
   const Obj& reg = first(raw, "winreg");
 
@@ -107,12 +101,7 @@ void windowsSection(const Raw& raw, Audit& audit, DateTime now) {
   audit.Edition = prop(reg, "EditionID");
   audit.Arch = prop(os, "OSArchitecture");
   audit.InstallTime = dmtf(prop(os, "InstallDate"));
-  audit.InstallDate = fdate(audit.InstallTime, false);
-
-  const DateTime boot = dmtf(prop(os, "LastBootUpTime"));
-  audit.LastBoot = fdate(boot, true);
-  audit.BootTime = boot;
-  if (!boot.isZero()) audit.Uptime = uptimeText(boot, now);
+  audit.BootTime = dmtf(prop(os, "LastBootUpTime"));
 
   audit.RegisteredTo = trimmed(prop(os, "RegisteredUser") + " " + prop(os, "Organization"));
 

@@ -127,6 +127,37 @@ ServicingEnd servicingEnd(std::string_view major, std::string_view release,
   return end;
 }
 
+CivilTime generationEnd(std::string_view major) {
+  CivilTime last{};
+  for (const Row& row : kRows) {
+    if (row.major != major || row.group == Group::kLongTerm || row.group == Group::kIoTLongTerm) {
+      continue;
+    }
+    const CivilTime day{row.year, row.month, row.day, 0, 0, 0};
+    if (last.year == 0 || pastServicing(day, last)) last = day;
+  }
+  return last;
+}
+
+ServicingEnd servicingEndOn(std::string_view major, std::string_view release,
+                            std::string_view edition, const CivilTime& lastDay) {
+  ServicingEnd end;
+  if (major != "10" && major != "11") return end;
+  const Group group = editionGroup(edition);
+  end.longTerm = group == Group::kLongTerm || group == Group::kIoTLongTerm;
+  if (lastDay.year == 0) return end;
+  end.lastDay = CivilTime{lastDay.year, lastDay.month, lastDay.day, 0, 0, 0};
+  const std::string_view name = trimSpace(release);
+  for (const Row& row : kRows) {
+    if (row.major != major || row.group != group) continue;
+    if (!name.empty() && !equalsIgnoringAsciiCase(name, row.release)) continue;
+    if (row.year != lastDay.year || row.month != lastDay.month || row.day != lastDay.day) continue;
+    end.release = row.release;
+    break;
+  }
+  return end;
+}
+
 std::string_view impliedRelease(std::string_view major, int build) {
   for (const Row& row : kRows) {
     if (row.major == major && row.build == build) return row.release;

@@ -23,6 +23,18 @@ struct ServicingEnd {
 ServicingEnd servicingEnd(std::string_view major, std::string_view release,
                           std::string_view edition, int build);
 
+// The last day of updates of the general (not long-term) editions of Windows generation major
+// ("10"), which end together with the generation: the latest day the table lists for them. Year
+// 0 for a generation the table does not list.
+CivilTime generationEnd(std::string_view major);
+
+// What servicingEnd gave a Windows of generation major ("10" or "11"; any other gets the fresh
+// value, as it got no lookup) with that release and edition, found again from the last day it
+// gave (year 0 for none): a data file keeps the day alone. A day that no entry of that release
+// and edition has stays as it is, with no release.
+ServicingEnd servicingEndOn(std::string_view major, std::string_view release,
+                            std::string_view edition, const CivilTime& lastDay);
+
 // The release that a build of Windows generation major is, as the servicing table names it
 // ("1507" for Windows 10 build 10240, which records neither DisplayVersion nor ReleaseId); empty
 // for a build the table does not list. Lives for good.

@@ -14,7 +14,7 @@ namespace kestrane {
 
 // Identity and Windows (identity.cpp).
 void identitySection(const Raw& raw, Audit& audit);
-void windowsSection(const Raw& raw, Audit& audit, DateTime now);
+void windowsSection(const Raw& raw, Audit& audit);
 
 // Licences, product keys, office suites and installed software (licences.cpp).
 void licenceSection(const Raw& raw, Audit& audit);

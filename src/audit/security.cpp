@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "audit/values.h"
@@ -128,35 +129,26 @@ void securitySection(const Raw& raw, Audit& audit) {
 namespace {
 
 // One setting that is a risk when it stands at risky; its words for kYes and kNo.
-SecurityCheck simple(const char* name, Flag f, Flag risky, const char* haveYes, const char* haveNo,
-                     const char* warn) {
-  SecurityCheck c{name, kUnread, Met::kUnknown, ""};
-  if (f == Flag::kUnknown) return c;
-  c.Have = f == Flag::kYes ? haveYes : haveNo;
-  c.State = f == risky ? Met::kNo : Met::kYes;
-  if (c.State == Met::kNo) c.Warn = warn;
-  return c;
+SecurityFinding simple(Flag f, Flag risky, const char* haveYes, const char* haveNo) {
+  if (f == Flag::kUnknown) return {kUnread, Met::kUnknown, ""};
+  return {f == Flag::kYes ? haveYes : haveNo, f == risky ? Met::kNo : Met::kYes, ""};
 }
 
-SecurityCheck remoteDesktop(const SecuritySettings& s) {
-  SecurityCheck c{"Remote Desktop", kUnread, Met::kUnknown, ""};
-  if (s.RemoteDesktop == Flag::kNo) return {c.Name, "Off", Met::kYes, ""};
-  if (s.RemoteDesktop == Flag::kUnknown) return c;
+SecurityFinding remoteDesktop(const SecuritySettings& s) {
+  if (s.RemoteDesktop == Flag::kNo) return {"Off", Met::kYes, ""};
+  if (s.RemoteDesktop == Flag::kUnknown) return {kUnread, Met::kUnknown, ""};
   switch (s.NLA) {
     case Flag::kYes:
-      return {c.Name, "On, with network-level authentication", Met::kYes, ""};
+      return {"On, with network-level authentication", Met::kYes, ""};
     case Flag::kNo:
-      return {c.Name, "On, without network-level authentication", Met::kNo,
-              "Remote Desktop is open without network-level authentication - require it or "
-              "switch Remote Desktop off."};
+      return {"On, without network-level authentication", Met::kNo, ""};
     case Flag::kUnknown:
       break;
   }
-  c.Have = "On, network-level authentication could not be read";
-  return c;
+  return {"On, network-level authentication could not be read", Met::kUnknown, ""};
 }
 
-SecurityCheck firewall(const SecuritySettings& s) {
+SecurityFinding firewall(const SecuritySettings& s) {
   struct Profile {
     const char* name;
     Flag on;
@@ -171,57 +163,108 @@ SecurityCheck firewall(const SecuritySettings& s) {
     if (p.on == Flag::kNo) off.push_back(p.name);
     if (p.on == Flag::kUnknown) unknown = true;
   }
-  SecurityCheck c{"Windows Firewall", join(parts, ", "), Met::kYes, ""};
+  SecurityFinding f{join(parts, ", "), Met::kYes, ""};
   if (!off.empty()) {
-    c.State = Met::kNo;
-    c.Warn = "Windows Firewall is off (" + join(off, ", ") +
-             ") - switch it on unless another firewall protects this PC.";
+    f.State = Met::kNo;
+    f.Detail = join(off, ", ");
   } else if (unknown) {
-    c.State = Met::kUnknown;
+    f.State = Met::kUnknown;
     if (s.FirewallDomain == Flag::kUnknown && s.FirewallPrivate == Flag::kUnknown &&
         s.FirewallPublic == Flag::kUnknown) {
-      c.Have = kUnread;
+      f.Have = kUnread;
     }
   }
-  return c;
+  return f;
 }
 
 // Being an administrator is a risk only without User Account Control, which otherwise asks
 // before a program gets the administrator's rights.
-SecurityCheck administrator(const SecuritySettings& s) {
-  SecurityCheck c{"Signed-in user", kUnread, Met::kUnknown, ""};
-  if (s.Admin == Flag::kNo) return {c.Name, "Standard user", Met::kYes, ""};
-  if (s.Admin == Flag::kUnknown) return c;
-  c.Have = "Administrator";
-  if (s.UAC == Flag::kYes) c.State = Met::kYes;
-  if (s.UAC == Flag::kNo) {
-    c.State = Met::kNo;
-    c.Warn =
-        "The signed-in user is an administrator and User Account Control is off - use a "
-        "standard account for daily work.";
-  }
-  return c;
+SecurityFinding administrator(const SecuritySettings& s) {
+  if (s.Admin == Flag::kNo) return {"Standard user", Met::kYes, ""};
+  if (s.Admin == Flag::kUnknown) return {kUnread, Met::kUnknown, ""};
+  SecurityFinding f{"Administrator", Met::kUnknown, ""};
+  if (s.UAC == Flag::kYes) f.State = Met::kYes;
+  if (s.UAC == Flag::kNo) f.State = Met::kNo;
+  return f;
 }
+
+constexpr SecuritySetting kUAC[] = {{"userAccountControl", &SecuritySettings::UAC}};
+constexpr SecuritySetting kRemoteDesktop[] = {
+    {"remoteDesktop", &SecuritySettings::RemoteDesktop},
+    {"networkLevelAuthentication", &SecuritySettings::NLA}};
+constexpr SecuritySetting kAutoSignIn[] = {
+    {"autoSignInWithStoredPassword", &SecuritySettings::AutoSignIn}};
+constexpr SecuritySetting kFirewall[] = {{"firewallDomain", &SecuritySettings::FirewallDomain},
+                                         {"firewallPrivate", &SecuritySettings::FirewallPrivate},
+                                         {"firewallPublic", &SecuritySettings::FirewallPublic}};
+constexpr SecuritySetting kAdmin[] = {{"administrator", &SecuritySettings::Admin}};
+constexpr SecuritySetting kUpdates[] = {{"windowsUpdate", &SecuritySettings::UpdatesOn}};
+constexpr SecuritySetting kGuest[] = {{"guestAccount", &SecuritySettings::GuestOn}};
+
+// A row for each setting or group of settings that decide together, in the page's order.
+constexpr SecurityRule kRules[] = {
+    {"userAccountControlOff", kUAC, "User Account Control",
+     [](const SecuritySettings& s) { return simple(s.UAC, Flag::kNo, "On", "Off"); },
+     "User Account Control is switched off - every program runs with full rights. Switch it "
+     "back on.",
+     "User Account Control switched off - switch it back on"},
+    {"remoteDesktopOpen", kRemoteDesktop, "Remote Desktop", remoteDesktop,
+     "Remote Desktop is open without network-level authentication - require it or switch Remote "
+     "Desktop off.",
+     "Remote Desktop open without network-level authentication - require it or switch Remote "
+     "Desktop off"},
+    {"storedPassword", kAutoSignIn, "Automatic sign-in",
+     [](const SecuritySettings& s) {
+       return simple(s.AutoSignIn, Flag::kYes, "On, with the password in the registry",
+                     "No password stored in the registry");
+     },
+     "Windows signs in by itself with a password stored in the registry, readable by anyone - "
+     "remove the stored password.",
+     "Windows signs in by itself with a stored password - remove the password"},
+    {"firewallOff", kFirewall, "Windows Firewall", firewall,
+     "Windows Firewall is off ({}) - switch it on unless another firewall protects this PC.",
+     "Windows Firewall off - switch it on unless another firewall protects the PC"},
+    {"administratorWithoutUac", kAdmin, "Signed-in user", administrator,
+     "The signed-in user is an administrator and User Account Control is off - use a standard "
+     "account for daily work.",
+     "Administrator for daily work with User Account Control off - use a standard account"},
+    {"windowsUpdateOff", kUpdates, "Windows Update",
+     [](const SecuritySettings& s) { return simple(s.UpdatesOn, Flag::kNo, "On", "Switched off"); },
+     "Windows Update is switched off - switch the service back on.",
+     "Windows Update switched off - switch the service back on"},
+    {"guestAccountOn", kGuest, "Guest account",
+     [](const SecuritySettings& s) { return simple(s.GuestOn, Flag::kYes, "On", "Off"); },
+     "The guest account is switched on - switch it off.",
+     "Guest account switched on - switch it off"},
+};
 
 }  // namespace
 
-std::vector<SecurityCheck> securityChecks(const SecuritySettings& s) {
-  return {
-      simple("User Account Control", s.UAC, Flag::kNo, "On", "Off",
-             "User Account Control is switched off - every program runs with full rights. "
-             "Switch it back on."),
-      remoteDesktop(s),
-      simple("Automatic sign-in", s.AutoSignIn, Flag::kYes, "On, with the password in the registry",
-             "No password stored in the registry",
-             "Windows signs in by itself with a password stored in the registry, readable by "
-             "anyone - remove the stored password."),
-      firewall(s),
-      administrator(s),
-      simple("Windows Update", s.UpdatesOn, Flag::kNo, "On", "Switched off",
-             "Windows Update is switched off - switch the service back on."),
-      simple("Guest account", s.GuestOn, Flag::kYes, "On", "Off",
-             "The guest account is switched on - switch it off."),
-  };
+std::span<const SecurityRule> securityRules() { return kRules; }
+
+std::vector<SecurityCheck> securityChecks(const SecuritySettings& s,
+                                          std::span<const SecurityRule> rules) {
+  std::vector<SecurityCheck> checks;
+  for (const SecurityRule& rule : rules) {
+    SecurityFinding f = rule.judge(s);
+    std::string warn;
+    if (f.State == Met::kNo) {
+      warn = rule.observation;
+      const size_t detail = warn.find("{}");
+      if (detail != std::string::npos) warn.replace(detail, 2, f.Detail);
+    }
+    checks.push_back(
+        {std::string(rule.name), std::move(f.Have), f.State, std::move(warn), rule.id});
+  }
+  return checks;
+}
+
+bool securityRisk(const SecuritySettings& s, std::string_view id,
+                  std::span<const SecurityRule> rules) {
+  for (const SecurityRule& rule : rules) {
+    if (rule.id == id) return rule.judge(s).State == Met::kNo;
+  }
+  return false;
 }
 
 }  // namespace kestrane

@@ -256,6 +256,11 @@ std::string sizeText(double bytes) {
   return fixed(g, 1) + " GB";
 }
 
+double byteCount(double bytes) {
+  if (!(bytes >= 0) || bytes >= kByteCountLimit) return 0;
+  return std::round(bytes);
+}
+
 std::string diskSize(double bytes) {
   const double g = bytes / 1000000000.0;
   if (!(g > 0) || std::isinf(g)) return "-";

@@ -50,6 +50,14 @@ std::string fixed(double value, int places);
 // "%.0f%%": a share of 100 as a whole percentage, "14.5" giving "14%".
 std::string wholePercent(double share);
 
+// Byte counts as the record and its data file keep them: whole numbers from 0 to below this.
+inline constexpr double kByteCountLimit = 9.0e18;
+
+// A size the collector gave as the record keeps it: rounded to whole bytes; 0 (unknown) for one
+// that is negative or not a number, which the page shows as "-" as it shows 0, and for one beyond
+// any disk or memory (not below kByteCountLimit).
+double byteCount(double bytes);
+
 // A disk's size in bytes in decimal gigabytes, or terabytes from 1000 GB on; "-" as sizeText.
 std::string diskSize(double bytes);
 

@@ -44,9 +44,8 @@ namespace {
 
 bool isWindowsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// The length of the root that path starts with, by Windows' rules: "C:\" 3, "C:" 2, "\" 1,
-// "\\server\share" up to the share's end (without the separator after it); 0 for a relative
-// path.
+}  // namespace
+
 size_t windowsRootLength(std::string_view path) {
   if (path.size() >= 2 && isWindowsSeparator(path[0]) && isWindowsSeparator(path[1])) {
     // A share: two names after the two separators.
@@ -62,8 +61,6 @@ size_t windowsRootLength(std::string_view path) {
   }
   return !path.empty() && isWindowsSeparator(path[0]) ? 1 : 0;
 }
-
-}  // namespace
 
 std::string windowsParentFolder(std::string_view path) {
   const size_t root = windowsRootLength(path);
@@ -86,21 +83,10 @@ bool windowsRoot(std::string_view path) {
   return true;
 }
 
-namespace {
-
-struct RoomLimit {
-  std::mutex lock;
-  bool active = false;
-  std::string folder;
-  uint64_t room = 0;
-};
-
 RoomLimit& roomLimit() {
   static RoomLimit limit;
   return limit;
 }
-
-}  // namespace
 
 namespace {
 
@@ -156,20 +142,6 @@ Error writeTogether(std::span<const FileData> files) {
     throw;
   }
   return {};
-}
-
-void limitRoom(const std::string& folder, uint64_t room) {
-  RoomLimit& limit = roomLimit();
-  std::lock_guard<std::mutex> hold(limit.lock);
-  limit.active = true;
-  limit.folder = joinPath(folder, "");
-  limit.room = room;
-}
-
-void unlimitRoom() {
-  RoomLimit& limit = roomLimit();
-  std::lock_guard<std::mutex> hold(limit.lock);
-  limit.active = false;
 }
 
 size_t roomFor(const std::string& path, size_t wanted) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -131,6 +132,12 @@ unsigned long makeFolder(const std::string& path);
 std::string windowsParentFolder(std::string_view path);
 bool windowsRoot(std::string_view path);
 
+// The length of the root that path starts with, by Windows' rules ('\' and '/' both separate):
+// "C:\" 3, "C:" 2 (a bare drive names its current folder), "\" 1, "\\server\share" up to the
+// share's end (without the separator after it, separators doubled anywhere in it skipped); 0 for
+// a relative path. The one reading of a Windows path's root, for every caller.
+size_t windowsRootLength(std::string_view path);
+
 // What makeFolders asks of the file system: the real one's pieces above, or a test's, to play a
 // drive or a share that is not there.
 struct FolderSystem {
@@ -250,12 +257,17 @@ uint64_t randomNumber();
 // "<prefix><16 hexadecimal digits of randomNumber()><suffix>".
 std::string randomName(std::string_view prefix, std::string_view suffix);
 
-// A test seam: the folder (and everything in it) behaves as on a disk with room for only `room`
-// more bytes in all. The file writes above that target it (writeFile, writeNew, AppendFile)
-// write what fits and then fail as on a full disk. limitRoom replaces an earlier limit;
-// unlimitRoom lifts it.
-void limitRoom(const std::string& folder, uint64_t room);
-void unlimitRoom();
+// A test seam: while active, the folder (and everything in it; folder ends with the separator)
+// behaves as on a disk with room for only `room` more bytes in all. The file writes above that
+// target it (writeFile, writeNew, AppendFile) write what fits and then fail as on a full disk.
+// Only the tests set it, under its lock; the program never does.
+struct RoomLimit {
+  std::mutex lock;
+  bool active = false;
+  std::string folder;
+  uint64_t room = 0;
+};
+RoomLimit& roomLimit();
 
 // How many of the wanted bytes fit at path now; the writes above call it before each write and
 // use up what it grants. wanted itself while no limit applies to path.

@@ -1,6 +1,8 @@
 #pragma once
 
-// Helpers shared by the *_win.cpp files only. Kept free of <windows.h> like every header.
+// Helpers shared by the *_win.cpp files only. Kept free of <windows.h>, as every header the
+// portable core or a *_win.cpp file of it includes is; only the window layer's headers
+// (app/win/window.h and those built on it), which no portable file includes, bring it in.
 
 #include <string>
 #include <string_view>

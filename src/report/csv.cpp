@@ -1,3 +1,5 @@
+#include "report/csv.h"
+
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -9,7 +11,6 @@
 #include "base/casemap.h"
 #include "base/sys.h"
 #include "base/text.h"
-#include "report/report.h"
 
 namespace kestrane {
 

@@ -1,9 +1,12 @@
+#include "report/html.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "assess/rules.h"
 #include "audit/audit.h"
 #include "audit/changes.h"
 #include "audit/security.h"
@@ -12,7 +15,6 @@
 #include "base/maker.h"
 #include "base/text.h"
 #include "report/page.h"
-#include "report/report.h"
 
 namespace kestrane {
 namespace {
@@ -277,9 +279,9 @@ void windowsTable(Page& page, const Audit& a) {
       .labelRow("Version", a.OSVersion)
       .labelRow("Architecture", a.Arch)
       .labelRow("Edition ID", a.Edition)
-      .labelRow("Supported until", dayText(a.WinServicing.lastDay))
+      .labelRow("Supported until", dayText(windowsSupport(a, auditDay(a.Date)).lastDay))
       .openLabelRow("Licence status")
-      .raw(a.WinLicStatus == "Activated" ? "<span class=\"ok\">" : "<span class=\"bad\">")
+      .raw(activation(a) == Activation::kActivated ? "<span class=\"ok\">" : "<span class=\"bad\">")
       .text(a.WinLicStatus)
       .raw("</span></td></tr>")
       .labelRow("Licence type", a.WinLicType)
@@ -287,20 +289,20 @@ void windowsTable(Page& page, const Audit& a) {
       .labelRow("Product ID", a.ProductID)
       .labelRow("Installed product key", a.InstalledKey)
       .labelRow("BIOS / OEM product key", a.OEMKey)
-      .labelRow("Installed on", a.InstallDate)
+      .labelRow("Installed on", a.installDateText())
       .labelRow("Registered to", a.RegisteredTo)
-      .labelRow("Last boot", a.LastBoot)
-      .labelRow("Uptime", a.Uptime);
+      .labelRow("Last boot", a.lastBootText())
+      .labelRow("Uptime", a.uptimeText());
   if (a.LastUpdateDays >= 0) {
     // Never empty, so no "-" to consider.
     page.openLabelRow("Last update")
-        .text(a.LastUpdate)
+        .text(a.lastUpdateText())
         .text(" (")
         .number(a.LastUpdateDays)
         .text(" days ago)")
         .raw("</td></tr>");
   } else {
-    page.labelRow("Last update", a.LastUpdate);
+    page.labelRow("Last update", a.lastUpdateText());
   }
   page.raw("</table>");
   readinessTable(page, a);
@@ -320,7 +322,7 @@ void officeTables(Page& page, const Audit& a) {
     for (const auto& lic : a.OfficeLics) {
       page.raw("<tr>")
           .cell(lic.Name)
-          .statusCell(lic.Status == "Activated", lic.Status)
+          .statusCell(officeActivated(lic), lic.Status)
           .cell(lic.Type)
           .cell(lic.Key)
           .raw("</tr>");
@@ -338,7 +340,7 @@ void officeTables(Page& page, const Audit& a) {
 void processorAndMemory(Page& page, const Audit& a) {
   page.raw("<h2>PROCESSOR &amp; MEMORY</h2><table class=\"kv\">")
       .labelRow("Processor", a.CPU)
-      .labelRow("Cores", a.Cores)
+      .labelRow("Cores", a.coresText())
       .labelRow("Total RAM", sizeText(a.RAMTotal));
   if (a.RAMSlots > 0) {
     page.openLabelRow("RAM slots")
@@ -348,7 +350,7 @@ void processorAndMemory(Page& page, const Audit& a) {
         .text(" used")
         .raw("</td></tr>");
   }
-  page.labelRow("Max supported RAM", a.RAMMax).raw("</table>");
+  page.labelRow("Max supported RAM", a.ramMaxText()).raw("</table>");
   if (a.RAM.empty()) return;
   page.raw(
       "<table><thead><tr><th>Slot</th><th>Size</th><th>Type</th><th>Speed</th><th>Maker</th>"
@@ -356,7 +358,7 @@ void processorAndMemory(Page& page, const Audit& a) {
   for (const auto& r : a.RAM) {
     page.raw("<tr>")
         .cell(r.Slot)
-        .cell(r.Size)
+        .cell(sizeText(r.Bytes))
         .cell(r.Type)
         .cell(r.Speed)
         .cell(r.Maker)
@@ -376,7 +378,7 @@ void storage(Page& page, const Audit& a) {
         .raw("<td><b>")
         .text(d.Type)
         .raw("</b></td>")
-        .cell(d.Size)
+        .cell(diskSize(d.Bytes))
         .cell(d.Iface)
         .statusCell(!d.Bad, d.Health)
         .cell(d.Serial)
@@ -415,9 +417,9 @@ void displayNetworkSecurity(Page& page, const Audit& a) {
   }
   if (a.Adapters.empty()) page.raw("-");
   page.raw("</td></tr>");
-  if (a.AVs.empty() && a.AVUnknown) {
+  if (antivirus(a) == Antivirus::kUnknown) {
     page.labelRow("Antivirus", "Unknown");
-  } else if (a.AVs.empty()) {
+  } else if (antivirus(a) == Antivirus::kNone) {
     page.openLabelRow("Antivirus").raw("<span class=\"bad\">None registered</span></td></tr>");
   } else if (a.AVOn.empty() && a.AVBad.empty()) {
     // Products that are neither on nor off leave the value empty: the row's "-".

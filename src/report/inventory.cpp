@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "audit/pc_identity.h"
+#include "base/json_out.h"
 #include "base/maker.h"
 #include "base/text.h"
 #include "base/zone.h"
-#include "report/json_out.h"
+#include "report/json.h"
 
 // GLPI's native inventory format is fixed by inventory.schema.json in the glpi-project's
 // inventory_format repository (JSON Schema draft-07; the schema's own "version" reads 0.1 through

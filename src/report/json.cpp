@@ -1,3 +1,5 @@
+#include "report/json.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -9,106 +11,13 @@
 
 #include "audit/audit.h"
 #include "audit/fields.h"
+#include "audit/values.h"
 #include "base/calendar.h"
+#include "base/json_out.h"
 #include "base/text.h"
 #include "base/zone.h"
-#include "report/json_out.h"
-#include "report/report.h"
 
 namespace kestrane {
-
-namespace {
-
-// How many bytes from t[i] on form one well-formed UTF-8 character (Unicode's table 3-7); when
-// they do not, how many lead up to the first byte that breaks it (at least one), as *bad.
-size_t utf8Prefix(std::string_view t, size_t i, bool* bad) {
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(t[k]); };
-  const unsigned char b = byte(i);
-  *bad = false;
-  if (b < 0x80) return 1;
-  size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
-  if (b >= 0xC2 && b <= 0xDF) {
-    length = 2;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    length = 3;
-    if (b == 0xE0) low = 0xA0;
-    if (b == 0xED) high = 0x9F;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    length = 4;
-    if (b == 0xF0) low = 0x90;
-    if (b == 0xF4) high = 0x8F;
-  } else {
-    *bad = true;
-    return 1;
-  }
-  for (size_t k = 1; k < length; ++k) {
-    const bool fits = i + k < t.size() && byte(i + k) >= (k == 1 ? low : 0x80) &&
-                      byte(i + k) <= (k == 1 ? high : 0xBF);
-    if (!fits) {
-      *bad = true;
-      return k;
-    }
-  }
-  return length;
-}
-
-// A quoted text: quote, backslash and control characters escaped, everything else as it is;
-// each piece that is not UTF-8 (the longest start of a character that breaks off, or a stray
-// byte) becomes U+FFFD, so that every JSON reader takes the file.
-}  // namespace
-
-void JsonOut::text(std::string_view t) {
-  out_ += '"';
-  for (size_t i = 0; i < t.size();) {
-    const char c = t[i];
-    const char* escaped = c == '"'    ? "\\\""
-                          : c == '\\' ? "\\\\"
-                          : c == '\b' ? "\\b"
-                          : c == '\f' ? "\\f"
-                          : c == '\n' ? "\\n"
-                          : c == '\r' ? "\\r"
-                          : c == '\t' ? "\\t"
-                                      : nullptr;
-    if (escaped) {
-      out_ += escaped;
-      ++i;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
-      out_ += code;
-      ++i;
-    } else {
-      bool bad = false;
-      const size_t n = utf8Prefix(t, i, &bad);
-      if (bad) {
-        out_ += "\xEF\xBF\xBD";
-      } else {
-        out_.append(t.substr(i, n));
-      }
-      i += n;
-    }
-  }
-  out_ += '"';
-}
-
-// The shortest digits that read back as d, with a decimal point, in exponent form only outside
-// 0.0001 to 10^15; null for what JSON has no number for (infinity, NaN).
-void JsonOut::value(double d) {
-  startValue();
-  if (!std::isfinite(d)) {
-    out_ += "null";
-    return;
-  }
-  const double size = std::fabs(d);
-  const bool plain = size == 0 || (size >= 1e-4 && size < 1e15);
-  char buf[64];
-  const auto done = std::to_chars(buf, buf + sizeof buf, d,
-                                  plain ? std::chars_format::fixed : std::chars_format::scientific);
-  std::string_view digits(buf, static_cast<size_t>(done.ptr - buf));
-  out_ += digits;
-  if (plain && digits.find('.') == std::string_view::npos) out_ += ".0";
-}
 
 std::optional<std::string> isoDay(std::string_view text) {
   const auto digits = [&](size_t from, size_t count) {
@@ -141,7 +50,7 @@ std::optional<std::string> isoTime(DateTime time) {
 
 // A byte count as a whole number; null when the collector gave none that makes sense.
 std::optional<int64_t> bytes(double value) {
-  if (!(value >= 0) || value >= 9.0e18) return std::nullopt;
+  if (!(value >= 0) || value >= kByteCountLimit) return std::nullopt;
   return static_cast<int64_t>(std::llround(value));
 }
 
@@ -161,6 +70,26 @@ std::optional<std::string> installedDate(const std::string& text) {
   return text;
 }
 
+// Whether a reader gives the day form of an installation date back: it turns every real day
+// "YYYY-MM-DD" into "DD-MM-YYYY", so a text the registry held as "2024-05-14" itself, or a
+// "31-02-2024" that is no day, would come back otherwise.
+bool readsBackAs(const std::string& text) {
+  const std::optional<std::string> written = installedDate(text);
+  if (!written) return true;
+  const std::string& w = *written;
+  const auto number = [&](size_t from, size_t count) {
+    int n = 0;
+    for (char c : std::string_view(w).substr(from, count)) n = n * 10 + (c - '0');
+    return n;
+  };
+  const std::string_view v = w;
+  const bool realDay = v.size() == 10 && allDigits(v.substr(0, 4)) && v[4] == '-' &&
+                       allDigits(v.substr(5, 2)) && v[7] == '-' && allDigits(v.substr(8, 2)) &&
+                       isValidCivil(CivilTime{number(0, 4), number(5, 2), number(8, 2)});
+  if (!realDay) return w == text;
+  return w.substr(8, 2) + "-" + w.substr(5, 2) + "-" + w.substr(0, 4) == text;
+}
+
 // Writes each field that visitFields names as a member of the object open in out, in the
 // table's order.
 class Writer {
@@ -169,12 +98,20 @@ class Writer {
 
   template <class... Value>
   void operator()(const char* key, const Value&... value) const {
-    if (key == kPageOnly) return;
     out_.key(key);
     write(value...);
+    asStored(key, value...);
   }
 
  private:
+  // An installation date that the day form would not give back follows as it was stored, under
+  // the key with "AsStored" after it.
+  void asStored(const char* key, const std::string& text, Form f) const {
+    if (f != Form::kDayMonthYear || readsBackAs(text)) return;
+    out_.field(std::string(key) + kAsStored, text);
+  }
+  void asStored(const char*, const auto&...) const {}
+
   void write(const std::string& text) const { out_.value(text); }
   void write(const std::string& text, Form f) const {
     if (f == Form::kDayMonthYear) {

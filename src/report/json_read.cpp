@@ -1,3 +1,5 @@
+#include "report/json_read.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -15,10 +17,11 @@
 
 #include "audit/audit.h"
 #include "audit/fields.h"
+#include "audit/lifecycle.h"
 #include "base/calendar.h"
 #include "base/sys.h"
 #include "base/text.h"
-#include "report/report.h"
+#include "report/json.h"
 
 namespace kestrane {
 
@@ -161,15 +164,23 @@ class Reader {
 
   template <class Member, class... Rest>
   void operator()(const char* key, Member&& member, Rest&&... rest) const {
-    if (key == kPageOnly) return;
     // A value the file derives from members (a share, a span) has nothing to be read into.
     if constexpr (std::is_lvalue_reference_v<Member> &&
                   !std::is_const_v<std::remove_reference_t<Member>>) {
       if (const Node* found = object_.find(key)) read(*found, member, rest...);
+      asStored(key, member, rest...);
     }
   }
 
  private:
+  // The date as the registry held it, where the writer kept it beside the day form.
+  void asStored(const char* key, std::string& text, Form f) const {
+    if (f != Form::kDayMonthYear) return;
+    const Node* stored = object_.find(std::string(key) + kAsStored);
+    if (stored && stored->isString()) text = stored->text();
+  }
+  void asStored(const char*, auto&&...) const {}
+
   static void read(const Node& j, std::string& text) {
     if (j.isString()) text = j.text();
   }
@@ -490,6 +501,10 @@ Error parseAudit(std::string_view text, Audit& audit) {
     if (const Node* known = document.find("antivirusKnown"); known && known->isBool()) {
       read.AVUnknown = !known->flag();
     }
+    // The file keeps the last day of updates alone; the rest of the entry follows from the
+    // Windows it names.
+    read.WinServicing =
+        servicingEndOn(read.WinMajor, read.WinRelease, read.Edition, read.WinServicing.lastDay);
     audit = std::move(read);
     return {};
   } catch (const std::bad_alloc&) {

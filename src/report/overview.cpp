@@ -15,189 +15,21 @@
 #include "audit/audit.h"
 #include "audit/changes.h"
 #include "audit/lifecycle.h"
-#include "audit/pc_identity.h"
 #include "audit/values.h"
 #include "base/casemap.h"
 #include "base/maker.h"
-#include "base/sys.h"
 #include "base/text.h"
 #include "base/zone.h"
-#include "report/generate.h"
 #include "report/page.h"
-#include "report/report.h"
 
 namespace kestrane {
 
 namespace {
 
-constexpr std::string_view kDataExtension = ".json";
-constexpr std::string_view kAuditPrefix = "Audit - ";
-
-// Customers are the same after trimming, letter case aside.
-std::string customerKey(std::string_view customer) { return toLower(trimSpace(customer)); }
-
-bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() &&
-         equalsIgnoringAsciiCase(text.substr(text.size() - end.size()), end);
-}
-
-// One readable data file: its audit without the lists no overview shows, which a site of
-// thousands of files would otherwise hold all at once.
-struct ReadFile {
-  std::string name;
-  std::string key;  // customerKey
-  Audit audit;
-};
-
-// One data file that could not be read, with what tells whose it is.
-struct UnreadFile {
-  std::string name;
-  std::string reason;
-  bool claimed = false;  // its contents name its customer (claimedKey)
-  std::string claimedKey;
-  bool named = false;  // its file name names a customer, made safe (namedSafe, lower case)
-  std::string namedSafe;
-};
-
-// The customer part of a report's file name, "Audit - <customer> - <computer> - <date>.json",
-// or "" for "Audit - <computer> - <date>.json"; false for a name of neither form. A computer's
-// name never holds " - " (Windows allows no blank in it), so the customer is everything before
-// the last two parts.
-bool customerOfName(std::string_view name, std::string& safe) {
-  if (name.size() < kAuditPrefix.size() + kDataExtension.size() ||
-      !name.starts_with(kAuditPrefix)) {
-    return false;
-  }
-  const std::string_view body =
-      name.substr(kAuditPrefix.size(), name.size() - kAuditPrefix.size() - kDataExtension.size());
-  const std::vector<std::string_view> parts = splitAt(body, " - ");
-  if (parts.size() < 2) return false;
-  const size_t end = body.size() - parts.back().size() - parts[parts.size() - 2].size();
-  safe = parts.size() == 2 ? std::string()
-                           : toLower(body.substr(0, end - 2 * std::string_view(" - ").size()));
-  return true;
-}
-
-struct Folder {
-  std::vector<ReadFile> read;
-  std::vector<UnreadFile> unread;
-};
-
-// Reads every data file of the folder. Files that are neither named nor made as data files
-// (the settings file beside the program, another tool's JSON) are none of the overview's
-// business and are passed over.
-Error scan(const std::string& folder, Folder& out) {
-  std::vector<std::string> names;
-  if (Error err = sys::listFiles(folder, names)) return err;
-  std::sort(names.begin(), names.end());
-  std::string text;
-  for (std::string& name : names) {
-    // An inventory file for GLPI ends in ".json" too, but is no data file of an audit.
-    if (!endsWithIgnoringCase(name, kDataExtension) ||
-        endsWithIgnoringCase(name, kInventoryEnding)) {
-      continue;
-    }
-    UnreadFile unread;
-    if (Error err = sys::readFile(sys::joinPath(folder, name), text, kDataFileLimit + 1)) {
-      unread.reason = err.text();
-    } else if (text.size() > kDataFileLimit) {
-      unread.reason = "larger than " + std::to_string(kDataFileLimit >> 20) + " MB";
-    } else {
-      Audit audit;
-      if (Error err = parseAuditSummary(text, audit)) {
-        unread.reason = err.text();
-        std::string customer;
-        unread.claimed = claimsDataFile(text, customer);
-        unread.claimedKey = customerKey(customer);
-      } else {
-        std::vector<RAMStick>().swap(audit.RAM);
-        std::string key = customerKey(audit.Customer);
-        out.read.push_back({std::move(name), std::move(key), std::move(audit)});
-        continue;
-      }
-    }
-    if (!unread.claimed && !name.starts_with(kAuditPrefix)) continue;
-    unread.named = customerOfName(name, unread.namedSafe);
-    unread.name = std::move(name);
-    out.unread.push_back(std::move(unread));
-  }
-  std::string().swap(text);
-  return {};
-}
-
-// One PC: its latest audit and how many the folder holds.
-struct PcRow {
-  const ReadFile* latest = nullptr;
-  int audits = 0;
-};
-
-// Everything one customer's overview shows.
-struct Site {
-  std::string customer;  // as its newest data file spells it, trimmed
-  std::vector<PcRow> pcs;
-  std::vector<const ReadFile*> files;
-  std::vector<const UnreadFile*> unread;
-};
-
-bool later(const ReadFile& a, const ReadFile& b) {
-  if (a.audit.Date != b.audit.Date) return a.audit.Date > b.audit.Date;
-  return a.name > b.name;
-}
-
-Site siteOf(const Folder& folder, const std::string& key) {
-  Site site;
-  std::map<std::string, size_t> byIdentity;
-  for (const ReadFile& f : folder.read) {
-    if (f.key != key) continue;
-    site.files.push_back(&f);
-    const std::string identity = pcIdentity(f.audit);
-    size_t at = site.pcs.size();
-    // An audit of no known identity is the same as no other.
-    if (!identity.empty()) at = byIdentity.try_emplace(identity, site.pcs.size()).first->second;
-    if (at == site.pcs.size()) site.pcs.emplace_back();
-    PcRow& pc = site.pcs[at];
-    ++pc.audits;
-    if (!pc.latest || later(f, *pc.latest)) pc.latest = &f;
-  }
-  const ReadFile* newest = nullptr;
-  for (const ReadFile* f : site.files) {
-    if (!newest || later(*f, *newest)) newest = f;
-  }
-  if (newest) site.customer = trimmed(newest->audit.Customer);
-  std::sort(site.pcs.begin(), site.pcs.end(), [](const PcRow& a, const PcRow& b) {
-    const std::string x = toLower(a.latest->audit.Computer);
-    const std::string y = toLower(b.latest->audit.Computer);
-    return x != y ? x < y : a.latest->name < b.latest->name;
-  });
-  return site;
-}
-
-// Where each unreadable file goes, among the overviews of keys (customerKey each): the customer
-// its contents name, else the one customer of keys whose name made safe starts its file name.
-// Never a guess: a file that fits no overview, or several, is unplaced.
-void placeUnread(const Folder& folder, const std::vector<std::string>& keys,
-                 std::map<std::string, std::vector<const UnreadFile*>>& by,
-                 std::vector<UnplacedFile>* unplaced,
-                 const std::map<std::string, std::string>& spelled) {
-  for (const UnreadFile& u : folder.unread) {
-    std::vector<std::string> fits;
-    for (const std::string& key : keys) {
-      const auto safe = [&] {
-        return toLower(SafeName(spelled.count(key) ? spelled.at(key) : key));
-      };
-      if (u.claimed ? u.claimedKey == key : u.named && safe() == u.namedSafe) {
-        fits.push_back(key);
-      }
-    }
-    if (fits.size() == 1) {
-      by[fits.front()].push_back(&u);
-    } else if (unplaced) {
-      unplaced->push_back({u.name, u.reason});
-    }
-  }
-}
-
-// --- The page -----------------------------------------------------------------------------------
+// Shorter names for the site's parts in the drawing below.
+using ReadFile = SiteFile;
+using PcRow = SitePc;
+using UnreadFile = UnplacedFile;
 
 // Added to the report's style sheet: the glance boxes, the action list, the table of PCs (small
 // enough for all its columns on A4, its header repeated on every printed page) and the colours
@@ -353,7 +185,7 @@ void glance(Page& page, const Site& site, const CivilTime& today) {
   std::map<std::string, std::pair<int, Support>> releases;
   for (const PcRow& pc : site.pcs) {
     const Audit& a = pc.latest->audit;
-    const Support s = windowsSupport(a, today);
+    const Support s = windowsSupport(a, today).state;
     ++support[static_cast<int>(s)];
     auto& release = releases[windowsName(a)];
     ++release.first;
@@ -455,28 +287,19 @@ std::string relativeLink(std::string_view name) {
   return link;
 }
 
-std::string supportText(const Audit& a, Support s) {
-  const std::string day = dayText(a.WinServicing.lastDay);
-  switch (s) {
+std::string supportText(const SupportVerdict& v) {
+  const std::string day = dayText(v.lastDay);
+  switch (v.state) {
     case Support::kSupported:
-      return a.WinServicing.lastDay.year == 0 ? "Supported" : "Until " + day;
+      return v.lastDay.year == 0 ? "Supported" : "Until " + day;
     case Support::kEndingSoon:
       return "Ends " + day;
     case Support::kEnded:
-      return a.WinServicing.lastDay.year == 0 ? "Ended" : "Ended " + day;
+      return v.lastDay.year == 0 ? "Ended" : "Ended " + day;
     case Support::kUnknown:
       break;
   }
   return "-";
-}
-
-// The disks as the report's summary lists them, sized from the bytes a data file keeps.
-std::string storageText(const Audit& a) {
-  std::vector<std::string> parts;
-  for (const Disk& d : a.Disks) {
-    if (d.Type != "USB / Removable") parts.push_back(diskSize(d.Bytes) + " " + d.Type);
-  }
-  return join(parts, " + ");
 }
 
 std::string readinessText(const Audit& a) {
@@ -498,7 +321,6 @@ std::string readinessText(const Audit& a) {
 struct PcLine {
   const PcRow& pc;
   const Audit& audit;
-  const std::string& folder;
   const CivilTime& today;
 };
 
@@ -512,12 +334,11 @@ struct PcColumn {
 constexpr PcColumn kPcColumns[] = {
     {"Computer",
      [](Page& page, const PcLine& l) {
-       const std::string& name = l.pc.latest->name;
-       const std::string report = name.substr(0, name.size() - kDataExtension.size()) + ".html";
+       const std::string& report = l.pc.latest->report;
        const std::string computer =
            trimSpace(l.audit.Computer).empty() ? "(no name)" : l.audit.Computer;
        page.raw("<td>");
-       if (sys::exists(sys::joinPath(l.folder, report))) {
+       if (!report.empty()) {
          page.raw("<a href=\"").text(relativeLink(report)).raw("\">").text(computer).raw("</a>");
        } else {
          page.text(computer);
@@ -531,8 +352,8 @@ constexpr PcColumn kPcColumns[] = {
     {"Windows", [](Page& page, const PcLine& l) { page.cell(windowsName(l.audit)); }},
     {"Supported until",
      [](Page& page, const PcLine& l) {
-       const Support support = windowsSupport(l.audit, l.today);
-       page.raw(lookOf(support).cell).text(supportText(l.audit, support)).raw("</td>");
+       const SupportVerdict support = windowsSupport(l.audit, l.today);
+       page.raw(lookOf(support.state).cell).text(supportText(support)).raw("</td>");
      }},
     {"Windows 11",
      [](Page& page, const PcLine& l) {
@@ -544,7 +365,7 @@ constexpr PcColumn kPcColumns[] = {
        }
      }},
     {"RAM", [](Page& page, const PcLine& l) { page.cell(sizeText(l.audit.RAMTotal)); }},
-    {"Storage", [](Page& page, const PcLine& l) { page.cell(storageText(l.audit)); }},
+    {"Storage", [](Page& page, const PcLine& l) { page.cell(l.audit.diskText()); }},
     {"C: free",
      [](Page& page, const PcLine& l) {
        const Volume* c = systemDrive(l.audit);
@@ -593,7 +414,7 @@ constexpr PcColumn kPcColumns[] = {
      }},
 };
 
-void pcTable(Page& page, const Site& site, const std::string& folder, const CivilTime& today) {
+void pcTable(Page& page, const Site& site, const CivilTime& today) {
   page.raw("<h2>ALL PCS (")
       .number(static_cast<int>(site.pcs.size()))
       .raw(")</h2><table class=\"pcs\"><thead><tr>");
@@ -601,7 +422,7 @@ void pcTable(Page& page, const Site& site, const std::string& folder, const Civi
     page.raw("<th>").text(heading).raw("</th>");
   page.raw("</tr></thead><tbody>");
   for (const PcRow& pc : site.pcs) {
-    const PcLine line{pc, pc.latest->audit, folder, today};
+    const PcLine line{pc, pc.latest->audit, today};
     page.raw("<tr>");
     for (const PcColumn& column : kPcColumns) column.cell(page, line);
     page.raw("</tr>");
@@ -635,122 +456,24 @@ void closing(Page& page, DateTime now, const Letterhead& letterhead) {
   page.raw("</div></body></html>");
 }
 
-std::string render(const Site& site, const std::string& folder, DateTime now,
-                   const Letterhead& letterhead) {
+}  // namespace
+
+std::string overviewHtml(const Site& site, DateTime now, const Letterhead& letterhead) {
   const CivilTime today = now.isZero() ? CivilTime{} : instantToLocal(now.unixSeconds());
   Page page(16384 + 1024 * site.pcs.size() + 256 * site.unread.size());
   heading(page, site, letterhead);
   glance(page, site, today);
   actionList(page, site, today);
-  pcTable(page, site, folder, today);
+  pcTable(page, site, today);
   footnote(page, site);
   closing(page, now, letterhead);
   return validUtf8(page.take());
 }
 
-// The overviews of keys from one scan: each customer's page, or "" for a key with no readable
-// file and no unreadable one placed with it.
-struct Built {
-  std::string key;
-  Site site;
-};
-
-std::vector<Built> build(const Folder& folder, const std::vector<std::string>& keys,
-                         std::vector<UnplacedFile>* unplaced, std::string_view given = {}) {
-  // A customer with no readable file is spelled as its overview was asked for.
-  std::map<std::string, std::string> spelled{{customerKey(given), trimmed(given)}};
-  std::vector<Built> built;
-  for (const std::string& key : keys) {
-    built.push_back({key, siteOf(folder, key)});
-    if (!built.back().site.files.empty()) spelled[key] = built.back().site.customer;
-  }
-  std::map<std::string, std::vector<const UnreadFile*>> by;
-  placeUnread(folder, keys, by, unplaced, spelled);
-  for (Built& b : built) b.site.unread = by[b.key];
-  return built;
-}
-
-std::vector<std::string> keysOf(const Folder& folder) {
-  std::vector<std::string> keys;
-  for (const ReadFile& f : folder.read) keys.push_back(f.key);
-  std::sort(keys.begin(), keys.end());
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-  return keys;
-}
-
-Error pageOf(const std::string& folder, std::string_view customer, DateTime now, std::string& page,
-             std::vector<UnplacedFile>* unplaced, const Letterhead& letterhead) {
-  Folder files;
-  if (Error err = scan(folder, files)) return err;
-  const std::string key = customerKey(customer);
-  std::vector<std::string> keys = keysOf(files);
-  if (!std::binary_search(keys.begin(), keys.end(), key)) {
-    keys.insert(std::lower_bound(keys.begin(), keys.end(), key), key);
-  }
-  for (Built& b : build(files, keys, unplaced, customer)) {
-    if (b.key != key) continue;
-    if (b.site.customer.empty()) b.site.customer = trimmed(customer);
-    page = render(b.site, folder, now, letterhead);
-  }
-  return {};
-}
-
-}  // namespace
-
 std::vector<std::string_view> overviewHeadings() {
   std::vector<std::string_view> headings;
   for (const PcColumn& column : kPcColumns) headings.push_back(column.heading);
   return headings;
-}
-
-std::string OverviewName(std::string_view customer) {
-  // Customers are told apart trimmed, so one of blanks is no customer.
-  if (trimSpace(customer).empty()) return "Site Overview.html";
-  return "Site Overview - " + SafeName(customer) + ".html";
-}
-
-Error overviewPage(const std::string& folder, std::string_view customer, DateTime now,
-                   std::string& page, std::vector<UnplacedFile>* unplaced,
-                   const Letterhead& letterhead) {
-  return pageOf(folder, customer, now, page, unplaced, letterhead);
-}
-
-Error WriteOverview(const std::string& folder, std::string_view customer, DateTime now,
-                    std::string& path, std::vector<UnplacedFile>* unplaced,
-                    const Letterhead& letterhead) {
-  path.clear();
-  std::string page;
-  if (Error err = pageOf(folder, customer, now, page, unplaced, letterhead)) return err;
-  const std::string target = sys::joinPath(folder, OverviewName(customer));
-  if (Error err = sys::writeFileWhole(target, page)) return err;
-  path = target;
-  return {};
-}
-
-Error WriteOverviews(const std::string& folder, DateTime now, std::vector<OverviewResult>& results,
-                     std::vector<UnplacedFile>* unplaced, const Letterhead& letterhead) {
-  results.clear();
-  Folder files;
-  if (Error err = scan(folder, files)) return err;
-  std::vector<Built> built = build(files, keysOf(files), unplaced);
-  // Windows compares file names without letter case.
-  std::map<std::string, int> taken;
-  for (const Built& b : built) ++taken[toLower(OverviewName(b.site.customer))];
-  for (const Built& b : built) {
-    OverviewResult result;
-    result.customer = b.site.customer;
-    const std::string name = OverviewName(b.site.customer);
-    if (taken[toLower(name)] > 1) {
-      result.error = Error("write " + sys::joinPath(folder, name) +
-                           ": another customer's overview would take the same file name");
-    } else {
-      const std::string target = sys::joinPath(folder, name);
-      result.error = sys::writeFileWhole(target, render(b.site, folder, now, letterhead));
-      if (!result.error) result.path = target;
-    }
-    results.push_back(std::move(result));
-  }
-  return {};
 }
 
 }  // namespace kestrane

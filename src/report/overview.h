@@ -1,11 +1,10 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "audit/audit.h"
 #include "base/datetime.h"
-#include "base/error.h"
 #include "report/letterhead.h"
 
 namespace kestrane {
@@ -13,51 +12,40 @@ namespace kestrane {
 // The headings of the overview's table of PCs (ALL PCS), in column order.
 std::vector<std::string_view> overviewHeadings();
 
-// The file name of a customer's site overview: "Site Overview - <customer made safe>.html", or
-// "Site Overview.html" for audits without a customer.
-std::string OverviewName(std::string_view customer);
-
 // A data file in the folder (a "*.json" file that says it is one, or is named as the audits
 // name theirs, "Audit - ...json", an inventory file for GLPI "*.inventory.json" never being one)
 // that could not be read and whose customer cannot be told for
 // certain: neither its contents nor its name tie it to exactly one customer with an overview.
-// It is on no overview, so its caller says so instead.
+// It is on no overview, so its caller says so instead. On a customer's overview, the same
+// describes a data file of that customer that could not be read.
 struct UnplacedFile {
   std::string name;    // the file's name in the folder
   std::string reason;  // why it could not be read
 };
 
-// Builds the site overview of one customer from the data files in folder (those whose customer
-// is the same after trimming, letter case aside) and writes it whole into folder under
-// OverviewName, replacing the one before; now is the day support and ages are judged against.
-// On success path holds the overview's full path. Fails with the error of the write, or of
-// listing the folder; a data file that cannot be read is no failure: the overview of the
-// customer it belongs to names it, and one that belongs to none for certain goes to *unplaced
-// when that is given. The page is headed with the letterhead when that is set, as the reports are.
-Error WriteOverview(const std::string& folder, std::string_view customer, DateTime now,
-                    std::string& path, std::vector<UnplacedFile>* unplaced = nullptr,
-                    const Letterhead& letterhead = Letterhead());
-
-// One customer's overview as WriteOverviews made it.
-struct OverviewResult {
-  std::string customer;  // as the newest of its data files spells it
-  std::string path;      // the overview's full path, when written
-  Error error;           // why it was not written
+// One readable data file of a site: its audit without the lists no overview shows.
+struct SiteFile {
+  std::string name;    // the data file's name in the folder
+  std::string report;  // the name of its report page beside it, empty when there is none
+  Audit audit;
 };
 
-// WriteOverview for every customer that has a readable data file in folder, read once. Fails
-// only when the folder cannot be listed; each customer's own outcome is in results, in the order
-// of their names. Two customers whose overviews would take the same file name (their names made
-// safe are the same, as "A/B" and "A:B") get neither: their results say why. Data files placed
-// in no overview go to *unplaced when that is given.
-Error WriteOverviews(const std::string& folder, DateTime now, std::vector<OverviewResult>& results,
-                     std::vector<UnplacedFile>* unplaced = nullptr,
-                     const Letterhead& letterhead = Letterhead());
+// One PC of a site: its latest audit and how many the folder holds.
+struct SitePc {
+  const SiteFile* latest = nullptr;
+  int audits = 0;
+};
 
-// The overview page of one customer of the folder, as WriteOverview writes it (for tests and
-// tools). Fails only when the folder cannot be listed.
-Error overviewPage(const std::string& folder, std::string_view customer, DateTime now,
-                   std::string& page, std::vector<UnplacedFile>* unplaced = nullptr,
-                   const Letterhead& letterhead = Letterhead());
+// Everything one customer's overview shows; the files it points into outlive it.
+struct Site {
+  std::string customer;  // as its newest data file spells it, trimmed
+  std::vector<SitePc> pcs;
+  std::vector<const SiteFile*> files;
+  std::vector<const UnplacedFile*> unread;
+};
+
+// The overview page of one site (overview.cpp): one self-contained HTML text, judged at now
+// (support, ages), headed with the letterhead when that is set, as the reports are. Cannot fail.
+std::string overviewHtml(const Site& site, DateTime now, const Letterhead& letterhead);
 
 }  // namespace kestrane

@@ -169,7 +169,4 @@ inline void headingBlock(Page& page, const Letterhead& letterhead) {
   page.raw("<div class=\"hd\">").raw(letterheadHeading(letterhead));
 }
 
-// headingBlock with the maker's details.
-inline void makerBlock(Page& page) { headingBlock(page, Letterhead()); }
-
 }  // namespace kestrane

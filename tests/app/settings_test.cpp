@@ -907,6 +907,8 @@ TEST(RelativeFolder, SameDriveOnly) {
       {"\\\\server\\share\\Audits", "\\\\server\\other\\Kestrane", "\\\\server\\share\\Audits"},
       {"\\\\server\\share\\Audits", "\\\\Server\\Share\\Kestrane", native("..\\Audits")},
       {"Audits", "E:\\Kestrane", "Audits"},
+      // A bare drive names that drive's current folder: no base to keep it against.
+      {"E:Audits", "E:\\Kestrane", "E:Audits"},
       {"", "E:\\Kestrane", ""},
   };
   for (const Case& c : cases) {

@@ -13,10 +13,35 @@
 #include <vector>
 
 #include "app/win/window.h"
+#include "app/win/window_state.h"
 #include "base/sys.h"
 
 namespace kestrane::win {
 namespace {
+
+// Destroys every window still in the registry, forgets the main window (so that the next
+// NewWindow becomes the main window), drops the queued closures and removes a pending quit
+// message, so that each test starts afresh whatever ran before it.
+void resetForTests() {
+  State& s = state();
+  // Forgotten first, so that destroying it below posts no quit message.
+  s.main.store(nullptr);
+  std::vector<HWND> live;
+  for (const auto& entry : s.registry) live.push_back(entry.first);
+  for (HWND hwnd : live) DestroyWindow(hwnd);
+  s.registry.clear();
+
+  std::vector<std::function<void()>> dropped;
+  {
+    std::lock_guard<std::mutex> lock(s.queueMutex);
+    dropped.swap(s.queue);
+  }
+  MSG msg;
+  while (PeekMessageW(&msg, /*hWnd=*/nullptr, kWakeUp, kWakeUp, PM_REMOVE)) {
+  }
+  while (PeekMessageW(&msg, /*hWnd=*/nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+}
 
 constexpr char kClass[] = "KestraneTestWnd";
 

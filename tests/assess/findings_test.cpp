@@ -11,6 +11,7 @@
 #include "audit/audit.h"
 #include "audit/lifecycle.h"
 #include "audit/thresholds.h"
+#include "audit/values.h"
 #include "base/zone.h"
 
 namespace kestrane {
@@ -89,7 +90,7 @@ TEST(Findings, WholeMachines) {
          a.Disks = {disk("Samsung SSD 980 PRO 1TB", "SSD (NVMe)", true)};
          a.Volumes = {volume("C:", 930 * kGiB, 612 * kGiB), volume("D:", 100 * kGiB, 50 * kGiB)};
          a.LastUpdateDays = 12;
-         a.LastUpdate = "03-03-2024";
+         a.LastUpdateTime = dmtf("20240303");
          a.OfficeLics = {
              {"Office 19, Office19ProPlus2019R_Retail", "Activated", "Retail", "XXXXX"}};
        },
@@ -108,7 +109,7 @@ TEST(Findings, WholeMachines) {
          a.AVOn = {};
          a.AVBad = {"Defender"};
          a.LastUpdateDays = 400;
-         a.LastUpdate = "01-01-2023";
+         a.LastUpdateTime = dmtf("20230101");
          a.OfficeInstalls = {};
          a.OfficeLics = {{"Office 16, Office16StandardVL_KMS_Client", "Licensed", "Volume", ""}};
          a.BatteryHealth = 30;
@@ -151,10 +152,11 @@ TEST(Findings, WindowsAndActivation) {
        [](Audit& a) { a.WinMajor = "11"; },
        {},
        {"Windows 11 - currently supported by Microsoft.", kActivated, kDefenderOn}},
+      // No audit day: no end has passed.
       {"Windows 10",
        [](Audit& a) { a.WinMajor = "10"; },
-       {"Windows 10 support ended on 14-10-2025 (security updates only with paid ESU). Plan "
-        "upgrade to Windows 11."},
+       {"Windows 10 support ends on 14-10-2025 (security updates after that only with paid ESU). "
+        "Plan upgrade to Windows 11."},
        {kActivated, kDefenderOn}},
       {"Windows 8.1",
        [](Audit& a) { a.WinMajor = "8.1"; },
@@ -213,8 +215,18 @@ TEST(Findings, WindowsRelease) {
        {kActivated, kDefenderOn}},
       {"11 Enterprise 23H2 on its last day",
        windowsOn("11", "23H2", "Enterprise", 22631, CivilTime{2026, 11, 10, 0, 0, 0}),
+       {"Windows 11 version 23H2 is supported by Microsoft for less than six months (until "
+        "10-11-2026) - install the latest feature update."},
+       {kActivated, kDefenderOn}},
+      {"11 Enterprise 23H2 the day before the six months",
+       windowsOn("11", "23H2", "Enterprise", 22631, CivilTime{2026, 5, 9, 0, 0, 0}),
        {},
        {w11Good, kActivated, kDefenderOn}},
+      {"11 Enterprise 23H2 six months before its end",
+       windowsOn("11", "23H2", "Enterprise", 22631, CivilTime{2026, 5, 10, 0, 0, 0}),
+       {"Windows 11 version 23H2 is supported by Microsoft for less than six months (until "
+        "10-11-2026) - install the latest feature update."},
+       {kActivated, kDefenderOn}},
       {"11 Enterprise 23H2 the day after",
        windowsOn("11", "23H2", "Enterprise", 22631, CivilTime{2026, 11, 11, 0, 0, 0}),
        {"Windows 11 version 23H2 is no longer supported by Microsoft (since 10-11-2026) - "
@@ -245,9 +257,29 @@ TEST(Findings, WindowsRelease) {
        {w10Warn},
        {kActivated, kDefenderOn}},
       {"10 LTSC 2021 in support",
-       windowsOn("10", "21H2", "EnterpriseS", 19044, today),
+       windowsOn("10", "21H2", "EnterpriseS", 19044, CivilTime{2026, 7, 11, 0, 0, 0}),
        {},
        {ltscGood, kActivated, kDefenderOn}},
+      {"10 LTSC 2021 within six months of its end",
+       windowsOn("10", "21H2", "EnterpriseS", 19044, today),
+       {"Windows 10 Enterprise LTSC version 21H2 is supported by Microsoft for less than six "
+        "months (until 12-01-2027) - move to a supported Windows release."},
+       {kActivated, kDefenderOn}},
+      // The report said "ended" while the overview said "ends within 6 months".
+      {"10 Pro 22H2 before its end",
+       windowsOn("10", "22H2", "Professional", 19045, CivilTime{2025, 5, 1, 0, 0, 0}),
+       {"Windows 10 support ends on 14-10-2025 (security updates after that only with paid ESU). "
+        "Plan upgrade to Windows 11."},
+       {kActivated, kDefenderOn}},
+      {"10 Pro 22H2 on its last day",
+       windowsOn("10", "22H2", "Professional", 19045, CivilTime{2025, 10, 14, 0, 0, 0}),
+       {"Windows 10 support ends on 14-10-2025 (security updates after that only with paid ESU). "
+        "Plan upgrade to Windows 11."},
+       {kActivated, kDefenderOn}},
+      {"10 Pro 22H2 the day after",
+       windowsOn("10", "22H2", "Professional", 19045, CivilTime{2025, 10, 15, 0, 0, 0}),
+       {w10Warn},
+       {kActivated, kDefenderOn}},
       // A long-term edition gets no feature updates: it once was told to install one.
       {"10 LTSB 2016 after its end",
        windowsOn("10", "1607", "EnterpriseS", 14393, today),
@@ -277,9 +309,10 @@ TEST(Findings, WindowsRelease) {
 }
 
 TEST(Findings, Windows11Readiness) {
+  // No audit day: no end has passed.
   const std::string w10Warn =
-      "Windows 10 support ended on 14-10-2025 (security updates only with paid ESU). Plan "
-      "upgrade to Windows 11.";
+      "Windows 10 support ends on 14-10-2025 (security updates after that only with paid ESU). "
+      "Plan upgrade to Windows 11.";
   auto verdict = [](Readiness ready, std::vector<Requirement> checks) {
     return [=](Audit& a) {
       a.WinMajor = "10";
@@ -453,21 +486,21 @@ TEST(Findings, SecurityUpdatesOfficeBattery) {
       {"update 45 days ago",
        [](Audit& a) {
          a.LastUpdateDays = 45;
-         a.LastUpdate = "20-01-2024";
+         a.LastUpdateTime = dmtf("20240120");
        },
        {},
        {kActivated, kDefenderOn, "Windows updates installed recently (20-01-2024)."}},
       {"update 46 days ago",
        [](Audit& a) {
          a.LastUpdateDays = 46;
-         a.LastUpdate = "19-01-2024";
+         a.LastUpdateTime = dmtf("20240119");
        },
        {"Last Windows update was installed 46 days ago (19-01-2024) - run Windows Update."},
        {kActivated, kDefenderOn}},
       {"update today",
        [](Audit& a) {
          a.LastUpdateDays = 0;
-         a.LastUpdate = "05-03-2024";
+         a.LastUpdateTime = dmtf("20240305");
        },
        {},
        {kActivated, kDefenderOn, "Windows updates installed recently (05-03-2024)."}},

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audit/audit.h"
+#include "audit/security.h"
 #include "audit/thresholds.h"
 
 namespace kestrane {
@@ -44,7 +48,7 @@ TEST(WindowsSupport, OnTheDay) {
     a.WinMajor = c.major;
     a.Edition = c.edition;
     a.WinServicing.lastDay = c.lastDay;
-    EXPECT_EQ(windowsSupport(a, c.day), c.expected)
+    EXPECT_EQ(windowsSupport(a, c.day).state, c.expected)
         << c.major << " " << c.edition << " on " << c.day.year << "-" << c.day.month << "-"
         << c.day.day;
   }
@@ -60,7 +64,7 @@ TEST(Actions, EachHoldsForItsFaultAlone) {
     a.WinLicStatus = "Activated";
     a.AVs = a.AVOn = {"Defender"};
     a.Volumes = {{"C:", "", "NTFS", 100, 50}};
-    a.Disks = {{"Disk 0", "SSD", "", "", "Healthy", "", false, true, 1e11}};
+    a.Disks = {{"Disk 0", "SSD", "", "Healthy", "", false, true, 1e11}};
     a.LastUpdateDays = kStaleUpdateDays;
     a.BatteryHealth = kWornBatteryPercent + 1;
     return a;
@@ -156,39 +160,104 @@ TEST(Actions, EachHoldsForItsFaultAlone) {
   }
 }
 
-// Each risky security setting leads to its own line: the overview's lines follow the report's
-// checks by their place in the list.
+// The risky settings of each security check, by the check's id.
+struct Fault {
+  std::string_view id;
+  void (*fault)(SecuritySettings&);
+};
+const Fault kFaults[] = {
+    {"userAccountControlOff", [](SecuritySettings& s) { s.UAC = Flag::kNo; }},
+    {"remoteDesktopOpen",
+     [](SecuritySettings& s) {
+       s.RemoteDesktop = Flag::kYes;
+       s.NLA = Flag::kNo;
+     }},
+    {"storedPassword", [](SecuritySettings& s) { s.AutoSignIn = Flag::kYes; }},
+    {"firewallOff", [](SecuritySettings& s) { s.FirewallDomain = Flag::kNo; }},
+    {"administratorWithoutUac",
+     [](SecuritySettings& s) {
+       s.Admin = Flag::kYes;
+       s.UAC = Flag::kNo;
+     }},
+    {"windowsUpdateOff", [](SecuritySettings& s) { s.UpdatesOn = Flag::kNo; }},
+    {"guestAccountOn", [](SecuritySettings& s) { s.GuestOn = Flag::kYes; }},
+};
+
+// The security actions that hold for settings, as the overview lists them from checks.
+std::vector<std::string> securityLines(const SecuritySettings& s,
+                                       std::span<const SecurityRule> checks) {
+  Audit a;
+  a.Security = s;
+  std::vector<std::string> held;
+  const std::vector<Action> all = actions(checks);
+  // The actions before the security checks' are the same whatever the table holds.
+  const size_t first = all.size() - checks.size();
+  for (size_t i = first; i < all.size(); ++i) {
+    if (all[i].holds(a, {2026, 12, 17, 0, 0, 0})) held.emplace_back(all[i].text);
+  }
+  return held;
+}
+
+const SecurityRule& ruleOf(std::string_view id) {
+  for (const SecurityRule& rule : securityRules()) {
+    if (rule.id == id) return rule;
+  }
+  ADD_FAILURE() << "no check " << id;
+  return securityRules().front();
+}
+
+// Each risky security setting leads to its own line, the one of its check: the overview's lines
+// follow the report's checks by their ids, wherever a check stands in the table.
 TEST(Actions, EachRiskySecuritySettingItsOwnLine) {
-  const CivilTime today{2026, 12, 17};
+  std::vector<SecurityRule> reversed(securityRules().begin(), securityRules().end());
+  std::reverse(reversed.begin(), reversed.end());
+  std::vector<SecurityRule> rotated(securityRules().begin(), securityRules().end());
+  std::rotate(rotated.begin(), rotated.begin() + 2, rotated.end());
+  // A new check in the middle, which no setting here makes risky.
+  std::vector<SecurityRule> inserted(securityRules().begin(), securityRules().end());
+  inserted.insert(inserted.begin() + 1, {"neverRisky",
+                                         {},
+                                         "Never risky",
+                                         [](const SecuritySettings&) {
+                                           return SecurityFinding{"Fine", Met::kYes, ""};
+                                         },
+                                         "never said",
+                                         "never listed"});
   const struct {
-    void (*fault)(SecuritySettings&);
-    const char* line;
-  } cases[] = {
-      {[](SecuritySettings& s) { s.UAC = Flag::kNo; }, "User Account Control switched off"},
-      {[](SecuritySettings& s) {
-         s.RemoteDesktop = Flag::kYes;
-         s.NLA = Flag::kNo;
-       },
-       "Remote Desktop open"},
-      {[](SecuritySettings& s) { s.AutoSignIn = Flag::kYes; }, "stored password"},
-      {[](SecuritySettings& s) { s.FirewallDomain = Flag::kNo; }, "Windows Firewall off"},
-      {[](SecuritySettings& s) { s.UpdatesOn = Flag::kNo; }, "Windows Update switched off"},
-      {[](SecuritySettings& s) { s.GuestOn = Flag::kYes; }, "Guest account"},
-  };
-  for (const auto& c : cases) {
-    Audit a;
-    c.fault(a.Security);
-    std::vector<std::string> held;
-    for (const Action& action : actions()) {
-      if (action.urgency == Urgency::kFix && action.holds(a, today) &&
-          action.text.find("ntivirus") == std::string_view::npos &&
-          action.text.find("activated") == std::string_view::npos &&
-          action.text.find("update for") == std::string_view::npos) {
-        held.emplace_back(action.text);
+    const char* name;
+    std::span<const SecurityRule> checks;
+  } tables[] = {{"as shipped", securityRules()},
+                {"reversed", reversed},
+                {"rotated", rotated},
+                {"one inserted", inserted}};
+  ASSERT_EQ(std::size(kFaults), securityRules().size());
+  for (const auto& table : tables) {
+    for (const Fault& f : kFaults) {
+      SecuritySettings s;
+      f.fault(s);
+      const std::string row = std::string(table.name) + ": " + std::string(f.id);
+      // The administrator's check needs User Account Control off, a risk of its own.
+      std::vector<std::string> expected = {std::string(ruleOf(f.id).action)};
+      std::vector<std::string> risky = {std::string(f.id)};
+      if (f.id == "administratorWithoutUac") risky.push_back("userAccountControlOff");
+      std::vector<std::string> lines = securityLines(s, table.checks);
+      std::vector<std::string> wanted;
+      for (const SecurityRule& rule : table.checks) {
+        if (std::find(risky.begin(), risky.end(), rule.id) != risky.end()) {
+          wanted.emplace_back(rule.action);
+        }
+      }
+      EXPECT_EQ(lines, wanted) << row;
+      EXPECT_NE(std::find(lines.begin(), lines.end(), expected.front()), lines.end()) << row;
+      // The report's observation is the same check's.
+      for (const SecurityCheck& c : securityChecks(s, table.checks)) {
+        const bool isRisky = std::find(risky.begin(), risky.end(), c.Id) != risky.end();
+        EXPECT_EQ(c.State == Met::kNo, isRisky) << row << ": " << c.Name;
+        if (isRisky) {
+          EXPECT_EQ(c.Name, ruleOf(c.Id).name) << row;
+        }
       }
     }
-    ASSERT_EQ(held.size(), 1u) << c.line;
-    EXPECT_NE(held.front().find(c.line), std::string::npos) << held.front();
   }
 }
 

@@ -14,6 +14,7 @@
 #include "audit/audit.h"
 #include "audit/fields.h"
 #include "audit/lifecycle.h"
+#include "audit/show_audit.h"
 #include "audit/thresholds.h"
 #include "audit/values.h"
 #include "base/calendar.h"
@@ -27,7 +28,7 @@ const DateTime kNow = dmtf("20240523101530");
 
 Audit built(std::string_view output) {
   Audit audit;
-  buildAuditAt(ParseOutput(output), audit, kNow);
+  BuildAudit(ParseOutput(output), audit, kNow);
   return audit;
 }
 
@@ -37,133 +38,30 @@ std::vector<std::string> softwareNames(const Audit& audit) {
   return names;
 }
 
-// One line per field of fields.h, lists' elements included, as "key: value" ("programs[2].name"),
-// in the table's order; a page-only text is labelled "page" and stands before the field it
-// shows. Numbers, flags and instants as they are held (instants in UTC), so that a value the
-// data file leaves out or rounds is seen too. A field of a new type fails to compile here.
-struct ShowFields {
-  std::ostream& out;
-  std::string at;  // "" or "programs[2]."
-
-  void operator()(const char* key, const auto& value, auto&&... form) const {
-    const std::string name = at + (key == kPageOnly ? "page" : key);
-    show(name, value, form...);
-  }
-
-  template <class T>
-  void show(const std::string& name, const std::vector<T>& list, auto&&...) const {
-    if (list.empty()) out << name << ": []\n";
-    for (size_t i = 0; i < list.size(); ++i) {
-      const std::string element = name + "[" + std::to_string(i) + "]";
-      if constexpr (std::is_same_v<T, std::string>) {
-        out << element << ": " << list[i] << "\n";
-      } else {
-        visitFields(list[i], ShowFields{out, element + "."});
-      }
-    }
-  }
-  void show(const std::string& name, const std::vector<Requirement>& checks,
-            Readiness verdict) const {
-    out << name << ": "
-        << (verdict == Readiness::kNone       ? "none"
-            : verdict == Readiness::kReady    ? "ready"
-            : verdict == Readiness::kNotReady ? "not ready"
-                                              : "unknown")
-        << "\n";
-    show(name, checks);
-  }
-  void show(const std::string& name, const SecuritySettings& settings) const {
-    visitFields(settings, ShowFields{out, name + "."});
-  }
-  template <class T>
-  void show(const std::string& name, const std::optional<T>& record, auto&&...) const {
-    if (!record) out << name << ": none\n";
-    if (record) visitFields(*record, ShowFields{out, name + "."});
-  }
-  template <class T>
-  void show(const std::string& name, const T& value, auto&&...) const {
-    out << name << ": " << text(value) << "\n";
-  }
-
-  static std::string number(double value) {
-    char buf[64];
-    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-    return std::string(buf, end);
-  }
-  static std::string instant(DateTime time) {
-    if (time.isZero()) return "zero time";
-    const CivilTime t = civilFromUnix(time.unixSeconds());
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d UTC", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second);
-    return buf;
-  }
-  template <class T>
-  static std::string text(const T& value) {
-    if constexpr (std::is_same_v<T, std::string>) {
-      return value;
-    } else if constexpr (std::is_same_v<T, bool>) {
-      return value ? "true" : "false";
-    } else if constexpr (std::is_same_v<T, int>) {
-      return std::to_string(value);
-    } else if constexpr (std::is_same_v<T, double>) {
-      return number(value);
-    } else if constexpr (std::is_same_v<T, Percent>) {
-      return number(value.value);
-    } else if constexpr (std::is_same_v<T, DateTime>) {
-      return instant(value);
-    } else if constexpr (std::is_same_v<T, Elapsed>) {
-      if (value.from.isZero() || value.to.isZero()) return "unknown";
-      return std::to_string(value.to.unixSeconds() - value.from.unixSeconds());
-    } else if constexpr (std::is_same_v<T, ServicingEnd>) {
-      return dayText(value.lastDay) + " (" + std::string(value.release) +
-             (value.longTerm ? ", long-term)" : ")");
-    } else if constexpr (std::is_same_v<T, Met>) {
-      return value == Met::kYes ? "yes" : value == Met::kNo ? "no" : "unknown";
-    } else if constexpr (std::is_same_v<T, Flag>) {
-      return value == Flag::kYes ? "yes" : value == Flag::kNo ? "no" : "unknown";
-    } else {
-      static_assert(sizeof(T) == 0, "a field type that show() does not print yet");
-    }
-  }
-};
-
-// A whole built audit, so that one comparison covers every field: each field of the table,
-// then the page's texts that are made from several fields.
-std::string show(const Audit& a) {
-  std::ostringstream out;
-  visitFields(a, ShowFields{out, ""});
-  out << "page ramText: " << a.ramText() << "\n";
-  out << "page officeText: " << a.officeText() << "\n";
-  for (size_t i = 0; i < a.Volumes.size(); ++i) {
-    out << "page drives[" << i << "] sizes: " << sizeText(a.Volumes[i].Size) << " | "
-        << sizeText(a.Volumes[i].Free) << "\n";
-  }
-  return out.str();
-}
-
+// Dated at the build's clock, as an audit is: the uptime runs to the audit's date.
 TEST(BuildAudit, RecordedLaptop) {
   Audit audit;
-  buildAuditAt(ParseOutput(test::readData("collector-output.txt")), audit, kNow);
-  EXPECT_EQ(show(audit), test::readData("collector-output.audit.txt"));
+  audit.Date = kNow;
+  BuildAudit(ParseOutput(test::readData("collector-output.txt")), audit, kNow);
+  EXPECT_EQ(test::showAudit(audit), test::readData("collector-output.audit.txt"));
 }
 
 // The office desktop's output is what the collector script itself printed in PowerShell for that
 // recorded machine (tests/data/machines/office-desktop.json); built at the machine's own clock.
 TEST(BuildAudit, RecordedOfficeDesktop) {
   Audit audit;
-  buildAuditAt(ParseOutput(test::readData("collector-office-desktop.txt")), audit,
-               dmtf("20240619143027"));
-  EXPECT_EQ(show(audit), test::readData("collector-office-desktop.audit.txt"));
+  audit.Date = dmtf("20240619143027");
+  BuildAudit(ParseOutput(test::readData("collector-office-desktop.txt")), audit, audit.Date);
+  EXPECT_EQ(test::showAudit(audit), test::readData("collector-office-desktop.audit.txt"));
 }
 
 TEST(BuildAudit, EmptyRawStillGivesACompleteRecord) {
   Audit audit = built("");
   EXPECT_EQ(audit.DomainLabel, "Workgroup");
   EXPECT_EQ(audit.WinLicStatus, "Unknown");
-  EXPECT_EQ(audit.InstallDate, "-");
-  EXPECT_EQ(audit.LastBoot, "-");
-  EXPECT_EQ(audit.Uptime, "");
+  EXPECT_EQ(audit.installDateText(), "-");
+  EXPECT_EQ(audit.lastBootText(), "-");
+  EXPECT_EQ(audit.uptimeText(), "");
   EXPECT_EQ(audit.LastUpdateDays, -1);
   EXPECT_TRUE(audit.OfficeInstalls.empty() && audit.OfficeLics.empty() && audit.RAM.empty() &&
               audit.Disks.empty() && audit.Volumes.empty() && audit.AVs.empty() &&
@@ -186,7 +84,7 @@ TEST(BuildAudit, KeepsTheFormValues) {
   audit.Asset = "TYPED-1";
   audit.FullKey = true;
   audit.Date = kNow;
-  buildAuditAt(ParseOutput("@@enc\nSMBIOSAssetTag=FROM-FIRMWARE\n"), audit, kNow);
+  BuildAudit(ParseOutput("@@enc\nSMBIOSAssetTag=FROM-FIRMWARE\n"), audit, kNow);
   EXPECT_EQ(audit.Customer, "Acme");
   EXPECT_EQ(audit.Asset, "TYPED-1");
   EXPECT_EQ(audit.Date, kNow);
@@ -232,7 +130,7 @@ TEST(BuildAudit, SurvivesHostileRecords) {
   };
   for (const auto& c : cases) {
     Audit audit;
-    buildAuditAt(ParseOutput(c), audit, kNow);
+    BuildAudit(ParseOutput(c), audit, kNow);
     EXPECT_EQ(audit.WinLicStatus, "Unknown") << c.substr(0, 60);
   }
 }
@@ -259,15 +157,15 @@ TEST(AuditTexts, RamText) {
 
 TEST(AuditTexts, DiskTextLeavesOutRemovableDisks) {
   Audit audit;
-  auto disk = [](std::string type, std::string size, bool ssd) {
+  auto disk = [](std::string type, double bytes, bool ssd) {
     Disk d;
     d.Type = std::move(type);
-    d.Size = std::move(size);
+    d.Bytes = bytes;
     d.SSD = ssd;
     return d;
   };
-  audit.Disks = {disk("SSD (NVMe)", "512 GB", true), disk("USB / Removable", "64 GB", false),
-                 disk("HDD", "1.0 TB", false)};
+  audit.Disks = {disk("SSD (NVMe)", 512e9, true), disk("USB / Removable", 64e9, false),
+                 disk("HDD", 1e12, false)};
   EXPECT_EQ(audit.diskText(), "512 GB SSD (NVMe) + 1.0 TB HDD");
   EXPECT_TRUE(audit.hasSSD());
   audit.Disks.erase(audit.Disks.begin());

@@ -97,7 +97,12 @@ TEST(NetworkSection, Lines) {
   for (const auto& c : cases) {
     Audit a;
     displayNetworkSection(ParseOutput(c.protocol), a);
-    EXPECT_EQ(a.Network, c.want) << c.name;
+    std::string lines;
+    for (const Adapter& adapter : a.Adapters) {
+      lines +=
+          (lines.empty() && &adapter == &a.Adapters.front() ? "" : "<br>") + adapterLine(adapter);
+    }
+    EXPECT_EQ(lines, c.want) << c.name;
   }
 }
 
@@ -217,7 +222,7 @@ TEST(UpdatesSection, LocalDates) {
   for (const auto& c : cases) {
     Audit a;
     updatesSection(ParseOutput(hotfixes(c.dates)), a, now);
-    EXPECT_EQ(a.LastUpdate, c.last) << c.name;
+    EXPECT_EQ(a.lastUpdateText(), c.last) << c.name;
     EXPECT_EQ(a.LastUpdateDays, c.days) << c.name;
   }
 }
@@ -252,7 +257,7 @@ TEST(UpdatesSection, ExactOffsets) {
   for (const auto& c : cases) {
     Audit a;
     updatesSection(ParseOutput(hotfixes({fileTime(now.plusSeconds(c.offset))})), a, now);
-    EXPECT_EQ(a.LastUpdate.empty(), !c.counted) << c.name;
+    EXPECT_EQ(a.LastUpdateTime.isZero(), !c.counted) << c.name;
     EXPECT_EQ(a.LastUpdateDays, c.days) << c.name;
   }
 }

@@ -6,6 +6,7 @@
 #include "audit/audit.h"
 #include "audit/sections.h"
 #include "audit/thresholds.h"
+#include "audit/values.h"
 #include "collect/parser.h"
 
 namespace kestrane {
@@ -13,12 +14,13 @@ namespace {
 
 // One line per element, so a failing row shows every field at once.
 std::string show(const RAMStick& s) {
-  return s.Slot + "|" + s.Size + "|" + s.Type + "|" + s.Speed + "|" + s.Maker + "|" + s.Part;
+  return s.Slot + "|" + sizeText(s.Bytes) + "|" + s.Type + "|" + s.Speed + "|" + s.Maker + "|" +
+         s.Part;
 }
 
 std::string show(const Disk& d) {
-  return d.Name + "|" + d.Type + "|" + d.Size + "|" + d.Iface + "|" + d.Health + "|" + d.Serial +
-         (d.Bad ? "|bad" : "|ok") + (d.SSD ? "|ssd" : "|-");
+  return d.Name + "|" + d.Type + "|" + diskSize(d.Bytes) + "|" + d.Iface + "|" + d.Health + "|" +
+         d.Serial + (d.Bad ? "|bad" : "|ok") + (d.SSD ? "|ssd" : "|-");
 }
 
 Audit processorMemory(std::string_view protocol) {
@@ -76,7 +78,7 @@ TEST(ProcessorSection, NamesAndCounts) {
   for (const auto& c : cases) {
     const Audit a = processorMemory(c.protocol);
     EXPECT_EQ(a.CPU, c.cpu) << c.name;
-    EXPECT_EQ(a.Cores, c.cores) << c.name;
+    EXPECT_EQ(a.coresText(), c.cores) << c.name;
   }
 }
 
@@ -191,7 +193,7 @@ TEST(MemorySection, ArraySlotsAndMaximum) {
   for (const auto& c : cases) {
     const Audit a = processorMemory(c.protocol);
     EXPECT_EQ(a.RAMSlots, c.slots) << c.name;
-    EXPECT_EQ(a.RAMMax, c.max) << c.name;
+    EXPECT_EQ(a.ramMaxText(), c.max) << c.name;
   }
 }
 

@@ -27,7 +27,8 @@ Audit identityOf(std::string_view collector, std::string typedAsset = "") {
 
 Audit windowsOf(std::string_view collector, DateTime now = kNow) {
   Audit audit;
-  windowsSection(ParseOutput(collector), audit, now);
+  audit.Date = now;
+  windowsSection(ParseOutput(collector), audit);
   return audit;
 }
 
@@ -40,9 +41,9 @@ std::string identityFields(const Audit& a) {
 
 std::string windowsFields(const Audit& a) {
   return "OSName=" + a.OSName + "\nOSVersion=" + a.OSVersion + "\nEdition=" + a.Edition +
-         "\nArch=" + a.Arch + "\nInstallDate=" + a.InstallDate + "\nLastBoot=" + a.LastBoot +
-         "\nUptime=" + a.Uptime + "\nRegisteredTo=" + a.RegisteredTo + "\nWinMajor=" + a.WinMajor +
-         "\n";
+         "\nArch=" + a.Arch + "\nInstallDate=" + a.installDateText() +
+         "\nLastBoot=" + a.lastBootText() + "\nUptime=" + a.uptimeText() +
+         "\nRegisteredTo=" + a.RegisteredTo + "\nWinMajor=" + a.WinMajor + "\n";
 }
 
 TEST(IdentitySection, WholeRecord) {
@@ -476,8 +477,8 @@ TEST(WindowsSection, InstallAndBootDates) {
   for (const auto& c : cases) {
     Audit audit = windowsOf("@@os\nInstallDate=" + std::string(c.date) +
                             "\nLastBootUpTime=" + std::string(c.date));
-    EXPECT_EQ(audit.InstallDate, c.install) << c.date;
-    EXPECT_EQ(audit.LastBoot, c.boot) << c.date;
+    EXPECT_EQ(audit.installDateText(), c.install) << c.date;
+    EXPECT_EQ(audit.lastBootText(), c.boot) << c.date;
   }
 }
 
@@ -501,7 +502,7 @@ TEST(WindowsSection, Uptime) {
   for (const auto& c : cases) {
     Audit audit =
         windowsOf("@@os\nLastBootUpTime=" + boot, dmtf(boot).plusSeconds(c.secondsSinceBoot));
-    EXPECT_EQ(audit.Uptime, c.want) << c.what;
+    EXPECT_EQ(audit.uptimeText(), c.want) << c.what;
   }
 }
 
@@ -509,8 +510,8 @@ TEST(WindowsSection, NoUptimeWithoutABootDate) {
   for (std::string_view collector :
        {"", "@@os\nLastBootUpTime=", "@@os\nLastBootUpTime=yesterday"}) {
     Audit audit = windowsOf(collector);
-    EXPECT_EQ(audit.LastBoot, "-") << collector;
-    EXPECT_EQ(audit.Uptime, "") << collector;
+    EXPECT_EQ(audit.lastBootText(), "-") << collector;
+    EXPECT_EQ(audit.uptimeText(), "") << collector;
   }
 }
 
@@ -523,8 +524,9 @@ TEST(WindowsSection, ExtremeBootDatesDoNotFail) {
   for (std::string_view boot : {"00000101000000.000000+000", "99991231235959.999999+000"}) {
     for (DateTime now : times) {
       Audit audit = windowsOf("@@os\nLastBootUpTime=" + std::string(boot), now);
-      EXPECT_NE(audit.LastBoot, "-") << boot << " at " << testing::PrintToString(now);
-      EXPECT_NE(audit.Uptime.find(" days "), std::string::npos)
+      EXPECT_NE(audit.lastBootText(), "-") << boot << " at " << testing::PrintToString(now);
+      // Without the audit's date there is no uptime to tell.
+      EXPECT_EQ(audit.uptimeText().find(" days ") != std::string::npos, !now.isZero())
           << boot << " at " << testing::PrintToString(now);
     }
   }

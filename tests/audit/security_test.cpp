@@ -12,7 +12,7 @@ namespace {
 
 const char* flagName(Flag f) { return f == Flag::kYes ? "yes" : f == Flag::kNo ? "no" : "?"; }
 
-// The ten settings in one line, in the record's order, so one comparison shows every setting.
+// Every setting in one line, in the record's order, so one comparison shows every setting.
 std::string flags(const SecuritySettings& s) {
   std::string out;
   for (Flag f : {s.UAC, s.RemoteDesktop, s.NLA, s.AutoSignIn, s.FirewallDomain, s.FirewallPrivate,

@@ -313,6 +313,35 @@ TEST(SysWindowsPaths, ParentFolderStopsAtTheRoot) {
   }
 }
 
+// The one reading of a Windows path's root, which the parent folder above and the settings'
+// folders beside the program both take.
+TEST(WindowsPath, RootLength) {
+  const struct Case {
+    const char* path;
+    size_t length;
+  } cases[] = {
+      {"C:\\Reports", 3},
+      {"C:/Reports", 3},
+      {"C:\\", 3},
+      // A bare drive is a root too: the drive's current folder.
+      {"C:", 2},
+      {"C:Reports", 2},
+      {"\\Reports", 1},
+      {"/", 1},
+      {"\\\\server\\share\\Reports", 14},
+      {"\\\\server\\share", 14},
+      {"//server/share/Reports", 14},
+      {"\\\\server", 8},
+      // Doubled separators inside a share's name are skipped, as Windows does.
+      {"\\\\server\\\\share\\x", 15},
+      {"Reports", 0},
+      {"Reports\\C:", 0},
+      {".\\Reports", 0},
+      {"", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sys::windowsRootLength(c.path), c.length) << c.path;
+}
+
 // A drive or share that is not there, played through the seam with Windows' path rules: the
 // error names the folder asked for below the root, never the root alone.
 TEST(SysMakeFolders, AMissingRootIsNeverTried) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -145,10 +146,20 @@ class ScratchFolder {
 // The folder as on a disk that has room for only `room` more bytes, while this lives.
 class SmallDisk {
  public:
-  SmallDisk(const std::string& folder, uint64_t room) { sys::limitRoom(folder, room); }
+  SmallDisk(const std::string& folder, uint64_t room) {
+    sys::RoomLimit& limit = sys::roomLimit();
+    std::lock_guard<std::mutex> hold(limit.lock);
+    limit.active = true;
+    limit.folder = sys::joinPath(folder, "");
+    limit.room = room;
+  }
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
-  ~SmallDisk() { sys::unlimitRoom(); }
+  ~SmallDisk() {
+    sys::RoomLimit& limit = sys::roomLimit();
+    std::lock_guard<std::mutex> hold(limit.lock);
+    limit.active = false;
+  }
 };
 
 // The system's error code for a full disk: ENOSPC, ERROR_DISK_FULL.

@@ -22,9 +22,12 @@
 #include "audit/audit.h"
 #include "audit/values.h"
 #include "collect/parser.h"
+#include "fuzz/collector_audit.h"
 #include "fuzz/utf8_check.h"
+#include "report/csv.h"
+#include "report/html.h"
+#include "report/json.h"
 #include "report/page_tags.h"
-#include "report/report.h"
 
 namespace kestrane {
 namespace {
@@ -150,21 +153,8 @@ void checkSummary(const Audit& audit) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestrane;
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const Raw raw = ParseOutput(text);
-
-  // Both pinned, so that a run depends on the input alone.
-  const DateTime now = DateTime::fromUnix(1716452130);
-  Audit audit;
-  const Obj& form = first(raw, "form");
-  audit.Customer = prop(form, "Customer");
-  audit.Location = prop(form, "Location");
-  audit.User = prop(form, "User");
-  audit.Asset = prop(form, "Asset");
-  audit.Auditor = prop(form, "Auditor");
-  audit.FullKey = prop(form, "FullKey") == "1";
-  audit.Date = now;
-  buildAuditAt(raw, audit, now);
+  const Audit audit =
+      fuzz::collectorAudit(std::string_view(reinterpret_cast<const char*>(data), size));
 
   const std::string page = HTML(audit);
   if (!fuzz::validUtf8(page)) fail("page not UTF-8", page.substr(0, 200));

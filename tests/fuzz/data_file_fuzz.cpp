@@ -10,7 +10,8 @@
 #include <string_view>
 
 #include "audit/audit.h"
-#include "report/report.h"
+#include "report/json.h"
+#include "report/json_read.h"
 
 namespace kestrane {
 namespace {

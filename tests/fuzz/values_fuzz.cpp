@@ -14,7 +14,7 @@
 #include "base/casemap.h"
 #include "base/text.h"
 #include "fuzz/utf8_check.h"
-#include "report/generate.h"
+#include "run/names.h"
 
 namespace kestrane {
 namespace {

@@ -10,7 +10,8 @@
 #include "audit/audit.h"
 #include "audit/thresholds.h"
 #include "audit/values.h"
-#include "report/report.h"
+#include "report/html.h"
+#include "report/json.h"
 
 namespace kestrane {
 namespace {
@@ -31,9 +32,8 @@ Audit laptop() {
   a.WinLicStatus = "Activated";
   a.CPU = "Vantic V5-4380U";
   a.RAMTotal = 8 * kGiB;
-  a.RAM = {{"DIMM A", "8.0 GB", "DDR4", "3200 MHz", "Keldmar", "KM8D4", 8 * kGiB, 3200}};
-  a.Disks = {{"Orvane NV3 512GB", "SSD (NVMe)", "512 GB", "NVMe", "Healthy", "0025_A1", false, true,
-              512e9}};
+  a.RAM = {{"DIMM A", "DDR4", "3200 MHz", "Keldmar", "KM8D4", 8 * kGiB, 3200}};
+  a.Disks = {{"Orvane NV3 512GB", "SSD (NVMe)", "NVMe", "Healthy", "0025_A1", false, true, 512e9}};
   a.GPU = "Vantic UHD 620";
   a.Volumes = {{"C:", "Windows", "NTFS", 100 * kGiB, 40 * kGiB}};
   a.Software = {{"Harbor VPN Client", "5.8", "Harbor Networks", ""},
@@ -43,7 +43,7 @@ Audit laptop() {
 }
 
 Disk disk(const std::string& name, const std::string& serial) {
-  return {name, "SSD", "256 GB", "SATA", "Healthy", serial, false, true, 256e9};
+  return {name, "SSD", "SATA", "Healthy", serial, false, true, 256e9};
 }
 
 // The section as lines of cells, "a | b | c", markup dropped: what a reader of the page sees.
@@ -132,7 +132,7 @@ TEST(Changes, PairsOfAuditsGiveTheirSectionAndData) {
            kDrive,
        R"j({"memory": {"wasBytes": 8589934592, "nowBytes": 17179869184},
            "memoryModulesAdded": [{"slot": "DIMM B", "bytes": 8589934592, "type": "DDR4",
-                                   "speedMHz": 3200, "maker": "Keldmar", "part": "KM8D4"}]})j"},
+                                   "speed": "3200 MHz", "speedMHz": 3200, "maker": "Keldmar", "part": "KM8D4"}]})j"},
       {"disk swapped", [](Audit&, Audit& now) { now.Disks = {disk("Orvane SA5 1TB", "S4EV")}; },
        "Hardware | Then | Now\n"
        "Disk added | - | Orvane SA5 1TB, serial S4EV\n"

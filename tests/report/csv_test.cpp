@@ -1,3 +1,5 @@
+#include "report/csv.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,7 +17,6 @@
 #include "base/zone.h"
 #include "collect/parser.h"
 #include "collect/standin.h"
-#include "report/report.h"
 #include "report/summary_rows.h"
 #include "test_support.h"
 
@@ -45,7 +46,7 @@ Volume volume(const std::string& drive, double size, double free) {
 Disk disk(const std::string& type, bool ssd) {
   Disk d;
   d.Type = type;
-  d.Size = "1 TB";
+  d.Bytes = 1e12;
   d.SSD = ssd;
   return d;
 }
@@ -65,7 +66,7 @@ Audit laptop() {
   audit.User = "M. Brandt";
   audit.Auditor = "J. Okafor";
   audit.Date = local(2025, 3, 7, 9, 15);
-  buildAuditAt(ParseOutput(test::readData("collector-output.txt")), audit, audit.Date);
+  BuildAudit(ParseOutput(test::readData("collector-output.txt")), audit, audit.Date);
   return audit;
 }
 
@@ -210,8 +211,9 @@ TEST_F(AppendCSVTest, SummaryWithTheOlderHeaderGetsRowsOfItsWidth) {
                 "Professional Plus 2021 - en-us 16.0.14332.20706; Click-to-Run: "
                 "ProPlus2021Retail,VisioStd2021Retail, 64-bit, version "
                 "16.0.14332.20706\",Windows Defender,192.168.20.57,3C:58:C2:4E:91:0B,\"Windows "
-                "10 support ended on 14-10-2025 (security updates only with paid ESU). Plan "
-                "upgrade to Windows 11. | This PC cannot be upgraded to Windows 11: processor "
+                "10 support ends on 14-10-2025 (security updates after that only with paid "
+                "ESU). Plan upgrade to Windows 11. | This PC cannot be upgraded to Windows "
+                "11: processor "
                 "not supported (Vantic(R) Core(TM) V5-4380U CPU @ 2.10GHz, 7th generation). | "
                 "Last Windows update was installed 297 days ago (14-05-2024) - run Windows "
                 "Update. | Office 21, Office21VisioStd2021R_Grace is NOT activated "
@@ -431,8 +433,9 @@ TEST(CSVRow, RecordedLaptop) {
       "Windows Defender",
       "192.168.20.57",
       "3C:58:C2:4E:91:0B",
-      "Windows 10 support ended on 14-10-2025 (security updates only with paid ESU). Plan upgrade "
-      "to Windows 11. | This PC cannot be upgraded to Windows 11: processor not supported "
+      "Windows 10 support ends on 14-10-2025 (security updates after that only with paid ESU). "
+      "Plan upgrade to Windows 11. | This PC cannot be upgraded to Windows 11: processor not "
+      "supported "
       "(Vantic(R) Core(TM) V5-4380U CPU @ 2.10GHz, 7th generation). | Last Windows update was "
       "installed 297 days ago (14-05-2024) - run Windows Update. | Office 21, "
       "Office21VisioStd2021R_Grace is NOT activated (Notification mode).",

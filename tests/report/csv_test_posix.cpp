@@ -9,7 +9,7 @@
 #include "audit/audit.h"
 #include "base/sys.h"
 #include "collect/standin.h"
-#include "report/report.h"
+#include "report/csv.h"
 #include "report/summary_rows.h"
 
 namespace kestrane {

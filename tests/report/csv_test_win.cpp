@@ -8,7 +8,7 @@
 #include "base/sys.h"
 #include "base/sys_win.h"
 #include "collect/standin.h"
-#include "report/report.h"
+#include "report/csv.h"
 #include "report/summary_rows.h"
 
 namespace kestrane {

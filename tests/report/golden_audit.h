@@ -21,7 +21,7 @@ inline Audit goldenAudit(std::string_view collectorOutput) {
   audit.Asset = "HC-0042";
   audit.Auditor = "Jonas Weir";
   audit.Date = now;
-  buildAuditAt(ParseOutput(collectorOutput), audit, now);
+  BuildAudit(ParseOutput(collectorOutput), audit, now);
   return audit;
 }
 

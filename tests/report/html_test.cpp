@@ -1,3 +1,5 @@
+#include "report/html.h"
+
 #include <gtest/gtest.h>
 
 #include <span>
@@ -12,10 +14,10 @@
 #include "base/maker.h"
 #include "base/text.h"
 #include "collect/parser.h"
+#include "report/csv.h"
 #include "report/golden_audit.h"
 #include "report/hostile_audit.h"
 #include "report/page_tags.h"
-#include "report/report.h"
 #include "report/test_logo.h"
 #include "test_support.h"
 
@@ -223,19 +225,19 @@ TEST(HTML, LicenceStatusClass) {
 
 TEST(HTML, LastUpdate) {
   struct Case {
-    const char* date;
+    const char* date;  // as dmtf reads it
     int days;
     const char* cell;
   } cases[] = {
-      {"14-05-2024", 0, "14-05-2024 (0 days ago)"},
-      {"14-05-2024", 9, "14-05-2024 (9 days ago)"},
-      {"14-05-2024", -1, "14-05-2024"},
+      {"20240514", 0, "14-05-2024 (0 days ago)"},
+      {"20240514", 9, "14-05-2024 (9 days ago)"},
+      {"20240514", -1, "14-05-2024"},
       {"", 9, " (9 days ago)"},
       {"", -1, "-"},
   };
   for (const auto& c : cases) {
     Audit audit = bare();
-    audit.LastUpdate = c.date;
+    audit.LastUpdateTime = dmtf(c.date);
     audit.LastUpdateDays = c.days;
     EXPECT_EQ(rowOf(HTML(audit), "Last update"),
               "<tr><th>Last update</th><td>" + std::string(c.cell) + "</td></tr>")
@@ -251,8 +253,8 @@ TEST(HTML, MemoryRowsAndModuleTable) {
 
   audit.RAMSlots = 4;
   audit.RAMSlotsUsed = 2;
-  audit.RAM = {{"DIMM A", "8.0 GB", "", "3200 MHz", "Keldmar", "KM8"},
-               {"DIMM B", "8.0 GB", "DDR4", "", "", ""}};
+  audit.RAM = {{"DIMM A", "", "3200 MHz", "Keldmar", "KM8", 8 * kGiB, 3200},
+               {"DIMM B", "DDR4", "", "", "", 8 * kGiB, 0}};
   const std::string page = HTML(audit);
   EXPECT_EQ(rowOf(page, "RAM slots"), "<tr><th>RAM slots</th><td>2 of 4 used</td></tr>");
   EXPECT_EQ(
@@ -268,13 +270,13 @@ TEST(HTML, MemoryRowsAndModuleTable) {
 
 TEST(HTML, Disks) {
   Audit audit = bare();
-  audit.Disks = {{"Orvane NV3", "SSD (NVMe)", "512 GB", "NVMe", "Healthy", "0025", false, true},
-                 {"Old", "HDD", "1 TB", "", "Failing", "", true, false}};
+  audit.Disks = {{"Orvane NV3", "SSD (NVMe)", "NVMe", "Healthy", "0025", false, true, 512e9},
+                 {"Old", "HDD", "", "Failing", "", true, false, 1.5e12}};
   EXPECT_EQ(test::countOf(HTML(audit),
                           "<th>Serial</th></tr></thead>"
                           "<tr><td>Orvane NV3</td><td><b>SSD (NVMe)</b></td><td>512 GB</td>"
                           "<td>NVMe</td><td class=\"ok\">Healthy</td><td>0025</td></tr>"
-                          "<tr><td>Old</td><td><b>HDD</b></td><td>1 TB</td><td></td>"
+                          "<tr><td>Old</td><td><b>HDD</b></td><td>1.5 TB</td><td></td>"
                           "<td class=\"bad\">Failing</td><td></td></tr></table>"),
             1u);
 }

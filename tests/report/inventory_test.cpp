@@ -268,7 +268,7 @@ TEST(Inventory, RecordedMachinesMatchTheSchema) {
       Audit audit;
       audit.FullKey = fullKey;
       audit.Date = dmtf("20240523101530");
-      buildAuditAt(ParseOutput(test::readData(machine)), audit, audit.Date);
+      BuildAudit(ParseOutput(test::readData(machine)), audit, audit.Date);
       const std::string text = InventoryJSON(audit);
       EXPECT_EQ(problems(text), "") << machine;
       EXPECT_EQ(visibleKeys(text), "") << machine << " full keys " << fullKey;

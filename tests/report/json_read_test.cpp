@@ -1,3 +1,5 @@
+#include "report/json_read.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,7 @@
 #include "collect/standin.h"
 #include "report/golden_audit.h"
 #include "report/hostile_audit.h"
-#include "report/report.h"
+#include "report/json.h"
 #include "test_support.h"
 
 namespace kestrane {

@@ -1,3 +1,5 @@
+#include "report/json.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 #include "audit/fields.h"
 #include "report/golden_audit.h"
 #include "report/hostile_audit.h"
-#include "report/report.h"
 #include "test_support.h"
 
 namespace kestrane {
@@ -51,7 +52,7 @@ struct TextPlaces {
   std::vector<std::string>& places;
   std::string place(const char* key) const { return at + "/" + key; }
   void operator()(const char* key, const std::string&, auto&&...) const {
-    if (key != kPageOnly) places.push_back(place(key));
+    places.push_back(place(key));
   }
   void operator()(const char* key, const std::vector<std::string>& texts) const {
     for (size_t i = 0; i < texts.size(); ++i)

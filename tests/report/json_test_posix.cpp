@@ -6,7 +6,7 @@
 #include "audit/audit.h"
 #include "audit/values.h"
 #include "base/time_testing.h"
-#include "report/report.h"
+#include "report/json.h"
 
 namespace kestrane {
 namespace {

@@ -12,7 +12,9 @@
 #include "base/error.h"
 #include "base/sys.h"
 #include "base/text.h"
-#include "report/report.h"
+#include "report/html.h"
+#include "report/json.h"
+#include "report/overview.h"
 
 namespace kestrane::test {
 
@@ -60,8 +62,8 @@ inline Audit siteAudit(const SitePc& pc) {
     a.W11Checks = {{"TPM", "Could not be read", Met::kUnknown, "TPM"}};
   }
   a.RAMTotal = pc.ramGiB * kGiB;
-  a.Disks = {{"Disk 0", "SSD", "256 GB", "SATA", pc.badDisk ? "Warning" : "Healthy", "S0",
-              pc.badDisk, true, 256e9}};
+  a.Disks = {
+      {"Disk 0", "SSD", "SATA", pc.badDisk ? "Warning" : "Healthy", "S0", pc.badDisk, true, 256e9}};
   a.Volumes = {{"C:", "", "NTFS", 200 * kGiB, 2 * pc.cFreePercent * kGiB}};
   if (pc.avUnknown) {
     a.AVUnknown = true;
@@ -70,7 +72,7 @@ inline Audit siteAudit(const SitePc& pc) {
     (pc.avOn ? a.AVOn : a.AVBad) = a.AVs;
   }
   a.LastUpdateDays = pc.updateDays;
-  a.LastUpdate = "01-06-2026";
+  a.LastUpdateTime = dmtf("20260601");
   a.BatteryHealth = pc.battery;
   a.OfficeInstalls = {"Microsoft 365 Apps"};
   findings(a);

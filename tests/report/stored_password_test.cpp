@@ -3,8 +3,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "report/csv.h"
 #include "report/golden_audit.h"
-#include "report/report.h"
+#include "report/html.h"
+#include "report/json.h"
 #include "test_support.h"
 
 namespace kestrane {

@@ -11,7 +11,7 @@
 #include "audit/audit.h"
 #include "base/sys.h"
 #include "collect/standin.h"
-#include "report/report.h"
+#include "report/csv.h"
 
 namespace kestrane::test {
 

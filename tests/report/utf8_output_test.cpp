@@ -9,8 +9,10 @@
 #include "audit/audit.h"
 #include "base/text.h"
 #include "collect/standin.h"
+#include "report/csv.h"
 #include "report/hostile_audit.h"
-#include "report/report.h"
+#include "report/html.h"
+#include "report/json.h"
 
 namespace kestrane {
 namespace {

@@ -13,29 +13,10 @@
 #include <utility>
 
 #include "app/resource_ids.h"
+#include "app/win/window_state.h"
 #include "base/sys_win.h"
 
 namespace kestrane::win {
-namespace {
-
-// The queue's wake-up message, posted to the main window.
-constexpr UINT kWakeUp = WM_APP + 77;
-
-struct State {
-  // Every live top-level window made by NewWindow. Shared pointers, so that wndProc can keep a
-  // Window alive while its own handler destroys it.
-  std::map<HWND, std::shared_ptr<Window>> registry;
-  // Set during NewWindow's CreateWindowExW, which sends messages before it returns the handle.
-  std::shared_ptr<Window> underConstruction;
-  // Windows the system refused to create: kept so that NewWindow's reference stays valid.
-  std::vector<std::shared_ptr<Window>> refused;
-  // Read by UI on worker threads, hence atomic.
-  std::atomic<HWND> main{nullptr};
-  std::set<std::wstring> classes;
-  int dpi = 96;
-  std::mutex queueMutex;
-  std::vector<std::function<void()>> queue;
-};
 
 // Never destroyed: a worker abandoned when the window closes may still call UI while the
 // process runs its exit-time destructors, and must not find the mutex gone. What is left in
@@ -44,6 +25,8 @@ State& state() {
   static State& s = *new State;
   return s;
 }
+
+namespace {
 
 // Runs every closure queued so far, in order. The lock is held only to take the list, so a
 // closure may call UI; what it queues waits for the wake-up that call posts.
@@ -453,27 +436,6 @@ std::string chooseFile(HWND owner, std::string_view title, std::string_view kind
   const ComApartment com;
   if (!GetOpenFileNameW(&info)) return {};
   return sys::narrow(path.c_str());
-}
-
-void resetForTests() {
-  State& s = state();
-  // Forgotten first, so that destroying it below posts no quit message.
-  s.main.store(nullptr);
-  std::vector<HWND> live;
-  for (const auto& entry : s.registry) live.push_back(entry.first);
-  for (HWND hwnd : live) DestroyWindow(hwnd);
-  s.registry.clear();
-
-  std::vector<std::function<void()>> dropped;
-  {
-    std::lock_guard<std::mutex> lock(s.queueMutex);
-    dropped.swap(s.queue);
-  }
-  MSG msg;
-  while (PeekMessageW(&msg, /*hWnd=*/nullptr, kWakeUp, kWakeUp, PM_REMOVE)) {
-  }
-  while (PeekMessageW(&msg, /*hWnd=*/nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-  }
 }
 
 }  // namespace kestrane::win

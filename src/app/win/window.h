@@ -215,10 +215,4 @@ std::string browseFolder(HWND owner, std::string_view title);
 std::string chooseFile(HWND owner, std::string_view title, std::string_view kind,
                        std::string_view patterns);
 
-// Test-only, never called by the program: destroys every window still in the registry, forgets
-// the main window (so that the next NewWindow becomes the main window), drops the queued
-// closures and removes a pending quit message, so that each test starts afresh whatever ran
-// before it.
-void resetForTests();
-
 }  // namespace kestrane::win

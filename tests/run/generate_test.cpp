@@ -1,22 +1,28 @@
-#include "report/generate.h"
+#include "run/generate.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audit/changes.h"
 #include "base/sys.h"
 #include "base/zone.h"
 #include "collect/standin.h"
+#include "report/csv.h"
+#include "report/html.h"
 #include "report/inventory.h"
+#include "report/json.h"
 #include "report/overview.h"
-#include "report/report.h"
+#include "run/names.h"
+#include "run/overviews.h"
 #include "test_support.h"
 
 namespace kestrane {
@@ -30,69 +36,6 @@ using test::kSteps;
 constexpr const char* kSummary = "Kestrane Summary.csv";
 constexpr const char* kOverview = "Site Overview.html";
 
-TEST(SafeName, Cases) {
-  // 200 bytes of two-byte letters and 200 of three-byte ones, cut in the middle of a character.
-  std::string umlauts;
-  for (int i = 0; i < 100; ++i) umlauts += "\xC3\xBC";  // ü
-  std::string cjk;
-  for (int i = 0; i < 67; ++i) cjk += "\xE6\x9D\xB1";  // 東
-  std::string emoji;
-  for (int i = 0; i < 50; ++i) emoji += "\xF0\x9F\x98\x80";  // U+1F600
-  struct Case {
-    const char* name;
-    std::string text;
-    std::string want;
-  } cases[] = {
-      {"plain", "ACCOUNTS-PC", "ACCOUNTS-PC"},
-      {"the nine characters", "A/B: \"C\"?", "A_B_ _C__"},
-      {"all nine", "<>:\"/\\|?*", "_________"},
-      {"tab inside", "Acme\tTraders", "Acme_Traders"},
-      {"blanks around", "  Acme Traders \t", "Acme Traders"},
-      {"Unicode white space around",
-       "\xE3\x80\x80"
-       "Acme\xC2\xA0",
-       "Acme"},
-      {"white space only", " \t ", ""},
-      {"empty", "", ""},
-      {"control characters",
-       std::string("a\x01"
-                   "b\x1F"
-                   "c\0d",
-                   7),
-       "a_b_c_d"},
-      {"DEL and other characters stay",
-       "a\x7F"
-       "b\xC2\x85"
-       "c\xE2\x80\x94"
-       "d",
-       "a\x7F"
-       "b\xC2\x85"
-       "c\xE2\x80\x94"
-       "d"},
-      {"line break inside", "a\r\nb", "a__b"},
-      {"dots stay", "..", ".."},
-      {"a climb out stays one name", "../..\\evil", ".._.._evil"},
-      {"70 ASCII characters", std::string(70, 'x'), std::string(60, 'x')},
-      {"exactly 60 bytes", std::string(60, 'x'), std::string(60, 'x')},
-      {"two-byte letters end on a whole letter", umlauts, umlauts.substr(0, 60)},
-      {"a two-byte letter across the limit", "x" + umlauts, "x" + umlauts.substr(0, 58)},
-      {"three-byte letters", cjk, cjk.substr(0, 60)},
-      {"a three-byte letter across the limit", "x" + cjk, "x" + cjk.substr(0, 57)},
-      {"two into a three-byte letter", "xx" + cjk, "xx" + cjk.substr(0, 57)},
-      {"four-byte characters", emoji, emoji.substr(0, 60)},
-      {"a four-byte character across the limit", "x" + emoji, "x" + emoji.substr(0, 56)},
-      {"three into a four-byte character", "xxx" + emoji, "xxx" + emoji.substr(0, 56)},
-      // Bytes that are no characters at all are cut where the limit falls.
-      {"stray continuation bytes", std::string(70, '\x80'), std::string(60, '\x80')},
-      {"the cut is made after the replacements", std::string(59, 'x') + "/\xC3\xBC",
-       std::string(59, 'x') + "_"},
-      {"the result is not trimmed again", std::string(59, 'x') + " y", std::string(59, 'x') + " "},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(SafeName(c.text), c.want) << "case: " << c.name;
-  }
-}
-
 // "2025-03-07 0915" for the audit's own date, in local time.
 std::string datePart(const Audit& audit) {
   const CivilTime t = instantToLocal(audit.Date.unixSeconds());
@@ -100,6 +43,14 @@ std::string datePart(const Audit& audit) {
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d%02d", t.year, t.month, t.day, t.hour,
                 t.minute);
   return buf;
+}
+
+// Audits are dated to the second, and only an earlier one is compared with: a next audit starts
+// in a later second than date, as any real one does.
+void waitPast(DateTime date) {
+  while (nowTime().unixSeconds() <= date.unixSeconds()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 std::set<std::string> entriesOf(const std::string& folder) {
@@ -146,10 +97,10 @@ class GenerateTest : public testing::Test {
 
   // One audit that must succeed; the report's path.
   std::string generate(Audit& audit, const std::string& folder, Error* summaryError = nullptr) {
-    std::string path;
-    Error err = Generate(audit, folder, nullptr, path, summaryError);
-    EXPECT_FALSE(err) << err.text();
-    return path;
+    AuditRun run = Generate(audit, folder, nullptr);
+    EXPECT_FALSE(run.error) << run.error.text();
+    if (summaryError) *summaryError = run.summaryError;
+    return run.reportPath;
   }
 
   ScratchFolder scratch_{"kestrane-generate-test"};
@@ -161,13 +112,11 @@ TEST_F(GenerateTest, WritesTheReportAndOneSummaryRow) {
   Audit audit;
   audit.Customer = "Acme Traders";
   const DateTime before = nowTime();
-  std::string path;
-  Error summaryError("stale");
-  Error overviewError("stale");
-  Error err = Generate(audit, reports_, nullptr, path, &summaryError, &overviewError);
-  ASSERT_FALSE(err) << err.text();
-  EXPECT_FALSE(summaryError) << summaryError.text();
-  EXPECT_FALSE(overviewError) << overviewError.text();
+  const AuditRun run = Generate(audit, reports_, nullptr);
+  ASSERT_FALSE(run.error) << run.error.text();
+  EXPECT_FALSE(run.summaryError) << run.summaryError.text();
+  EXPECT_FALSE(run.overviewError) << run.overviewError.text();
+  const std::string& path = run.reportPath;
 
   EXPECT_LE(before.unixSeconds(), audit.Date.unixSeconds());
   EXPECT_LE(audit.Date.unixSeconds(), nowTime().unixSeconds());
@@ -259,9 +208,8 @@ TEST_F(GenerateTest, CreatesAFolderSeveralLevelsDeep) {
 TEST_F(GenerateTest, ProgressSeesTheStepsThenCreatingReport) {
   std::vector<std::string> seen;
   Audit audit;
-  std::string path;
-  Error err = Generate(
-      audit, reports_, [&](const std::string& step) { seen.push_back(step); }, path);
+  const Error err =
+      Generate(audit, reports_, [&](const std::string& step) { seen.push_back(step); }).error;
   ASSERT_FALSE(err) << err.text();
   std::vector<std::string> want = kSteps;
   want.push_back("Creating report");
@@ -272,16 +220,14 @@ TEST_F(GenerateTest, FailedCollectionWritesNothing) {
   replay("");  // the stand-in prints nothing
   std::vector<std::string> seen;
   Audit audit;
-  std::string path = "stale";
-  Error summaryError("stale");
-  Error err = Generate(
-      audit, reports_, [&](const std::string& step) { seen.push_back(step); }, path, &summaryError);
-  EXPECT_EQ(err.text(),
+  const AuditRun run =
+      Generate(audit, reports_, [&](const std::string& step) { seen.push_back(step); });
+  EXPECT_EQ(run.error.text(),
             "could not read system information (PowerShell / WMI not available): stand-in: "
             "standard error is not part of the output");
   EXPECT_TRUE(seen.empty());
-  EXPECT_EQ(path, "");
-  EXPECT_FALSE(summaryError);
+  EXPECT_EQ(run.reportPath, "");
+  EXPECT_FALSE(run.summaryError);
   // The folder asked for is made before the collection; nothing goes into it.
   EXPECT_TRUE(sys::isFolder(reports_));
   EXPECT_TRUE(entriesOf(reports_).empty());
@@ -308,12 +254,10 @@ TEST_F(GenerateTest, FolderThatCannotBeCreatedGivesTheError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Audit audit;
-    std::string path;
     bool progressed = false;
-    Error err = Generate(
-        audit, c.folder, [&](const std::string&) { progressed = true; }, path);
-    EXPECT_EQ(err.text(), "mkdir " + c.failed + ": " + sys::errorText(c.code));
-    EXPECT_EQ(path, "");
+    const AuditRun run = Generate(audit, c.folder, [&](const std::string&) { progressed = true; });
+    EXPECT_EQ(run.error.text(), "mkdir " + c.failed + ": " + sys::errorText(c.code));
+    EXPECT_EQ(run.reportPath, "");
     EXPECT_FALSE(progressed);
     EXPECT_FALSE(sys::exists(started)) << "the collection ran first";
   }
@@ -354,11 +298,11 @@ TEST_F(GenerateTest, OverviewThatCannotBeWrittenDoesNotFailTheAudit) {
     if (c.summaryBlocked) test::makeFolder(summary);
     Audit audit;
     audit.Customer = "Acme Traders";
-    Error summaryError;
-    Error overviewError;
-    std::string path;
-    const Error err = Generate(audit, folder, nullptr, path, &summaryError, &overviewError);
-    ASSERT_FALSE(err) << err.text();
+    const AuditRun run = Generate(audit, folder, nullptr);
+    const Error& summaryError = run.summaryError;
+    const Error& overviewError = run.overviewError;
+    const std::string& path = run.reportPath;
+    ASSERT_FALSE(run.error) << run.error.text();
     EXPECT_TRUE(sys::exists(path));
     EXPECT_TRUE(sys::exists(path.substr(0, path.size() - 5) + ".json"));
     EXPECT_EQ(static_cast<bool>(summaryError), c.summaryBlocked) << summaryError.text();
@@ -391,12 +335,13 @@ TEST_F(GenerateTest, FullReportFolderLeavesNoReportAndKeepsTheEarlierOne) {
   for (uint64_t room : {uint64_t{0}, uint64_t{4096}, uint64_t{page.size() / 2}}) {
     SCOPED_TRACE("room " + std::to_string(room));
     Audit audit;
-    std::string path = "stale";
-    Error err;
+    AuditRun run;
     {
       test::SmallDisk disk(reports_, room);
-      err = Generate(audit, reports_, nullptr, path);
+      run = Generate(audit, reports_, nullptr);
     }
+    const Error& err = run.error;
+    const std::string& path = run.reportPath;
     // The earlier report's name is taken: the new one goes by the next free name.
     const std::string name =
         sys::joinPath(reports_, "Audit - HALDEN-LT07 - " + datePart(audit) + " (2).html");
@@ -529,14 +474,11 @@ TEST_F(GenerateTest, TheInventoryFileOnlyWhenAskedAndUnderTheReportsName) {
     plant(folder, c.taken);
     const std::map<std::string, std::string> before = contentsOf(folder);
     Audit audit;
-    std::string path;
-    Error overviewError;
-    const Error err = Generate(audit, folder, nullptr, path, nullptr, &overviewError, nullptr,
-                               Letterhead(), c.asked);
-    ASSERT_FALSE(err) << err.text();
-    EXPECT_FALSE(overviewError) << overviewError.text();
+    const AuditRun run = Generate(audit, folder, nullptr, AuditOptions{Letterhead(), c.asked});
+    ASSERT_FALSE(run.error) << run.error.text();
+    EXPECT_FALSE(run.overviewError) << run.overviewError.text();
     const std::string stem = "Audit - PC - " + datePart(audit) + c.suffix;
-    EXPECT_EQ(path, sys::joinPath(folder, stem + ".html"));
+    EXPECT_EQ(run.reportPath, sys::joinPath(folder, stem + ".html"));
     std::map<std::string, std::string> after = contentsOf(folder);
     if (c.asked) {
       EXPECT_TRUE(after[stem + ".inventory.json"] == InventoryJSON(audit))
@@ -553,11 +495,11 @@ TEST_F(GenerateTest, TheInventoryFileOnlyWhenAskedAndUnderTheReportsName) {
     // The next audit finds this one's data file as the previous audit of the PC (a planted data
     // file is none it can read).
     if (std::find(c.taken.begin(), c.taken.end(), ".json") != c.taken.end()) continue;
+    waitPast(audit.Date);
     Audit next;
-    Error note;
-    ASSERT_FALSE(
-        Generate(next, folder, nullptr, path, nullptr, nullptr, &note, Letterhead(), true));
-    EXPECT_FALSE(note) << note.text();
+    const AuditRun nextRun = Generate(next, folder, nullptr, AuditOptions{Letterhead(), true});
+    ASSERT_FALSE(nextRun.error) << nextRun.error.text();
+    EXPECT_FALSE(nextRun.previousNote) << nextRun.previousNote.text();
     ASSERT_TRUE(next.Previous.has_value());
     EXPECT_EQ(next.Previous->File, stem + ".json");
   }
@@ -576,14 +518,13 @@ TEST_F(GenerateTest, AnInventoryFileThatDoesNotFitFailsTheAudit) {
   for (const uint64_t room : {uint64_t{0}, uint64_t{page + data + inventory / 2}}) {
     SCOPED_TRACE(room);
     Audit audit;
-    std::string path = "stale";
-    Error err;
+    AuditRun run;
     {
       test::SmallDisk disk(reports_, room);
-      err = Generate(audit, reports_, nullptr, path, nullptr, nullptr, nullptr, Letterhead(), true);
+      run = Generate(audit, reports_, nullptr, AuditOptions{Letterhead(), true});
     }
-    EXPECT_TRUE(err);
-    EXPECT_EQ(path, "");
+    EXPECT_TRUE(run.error);
+    EXPECT_EQ(run.reportPath, "");
     EXPECT_EQ(changes(contentsOf(reports_), before), "");
   }
 }
@@ -611,12 +552,13 @@ TEST_F(GenerateTest, FailedSaveLeavesTheFolderAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Audit audit;
-    std::string path = "stale";
-    Error err;
+    AuditRun run;
     {
       test::SmallDisk disk(reports_, c.room);
-      err = Generate(audit, reports_, nullptr, path);
+      run = Generate(audit, reports_, nullptr);
     }
+    const Error& err = run.error;
+    const std::string& path = run.reportPath;
     const std::string failed =
         sys::joinPath(reports_, "Audit - PC - " + datePart(audit) + " (2)" + c.failed);
     EXPECT_EQ(err.text(), "write " + failed + ": " + sys::errorText(test::diskFullCode()));
@@ -643,8 +585,7 @@ TEST_F(GenerateTest, RunningOutOfMemoryLeavesTheFolderAsItWasOrTheAuditWhole) {
   test::makeFolder(countedFolder);
   plant(countedFolder, {".html", ".json"}, "HALDEN-LT07");
   Audit counted;
-  std::string path;
-  ASSERT_FALSE(Generate(counted, countedFolder, armed, path));
+  ASSERT_FALSE(Generate(counted, countedFolder, armed).error);
   const long all = test::allocationCount() - from;
   // The site overview, written last, reads the data files back and makes most of the rest.
   std::string overviewPath;
@@ -669,12 +610,14 @@ TEST_F(GenerateTest, RunningOutOfMemoryLeavesTheFolderAsItWasOrTheAuditWhole) {
     SCOPED_TRACE("allocation " + std::to_string(n));
     const std::map<std::string, std::string> before = contentsOf(reports_);
     Audit audit;
-    path.clear();
-    Error summaryError, overviewError;
     const Progress runOut = [&](const std::string& step) {
       if (step == kCreatingReport) test::failAllocationAfter(n);
     };
-    const Error err = Generate(audit, reports_, runOut, path, &summaryError, &overviewError);
+    const AuditRun run = Generate(audit, reports_, runOut);
+    const Error& err = run.error;
+    const Error& summaryError = run.summaryError;
+    const Error& overviewError = run.overviewError;
+    const std::string& path = run.reportPath;
     const bool ranOut = test::stopFailingAllocations();
     if (err) {
       EXPECT_TRUE(ranOut) << err.text();
@@ -733,11 +676,12 @@ TEST_F(GenerateTest, ASecondAuditComparesWithTheFirstAndABrokenOneIsOnlyNoted) {
   first.Customer = "Acme Traders";
   const std::string firstPage = generate(first, reports_);
   EXPECT_FALSE(first.Previous);
+  waitPast(first.Date);
   Audit second;
-  Error note;
-  std::string path;
-  ASSERT_FALSE(Generate(second, reports_, nullptr, path, nullptr, nullptr, &note));
-  EXPECT_FALSE(note) << note.text();
+  AuditRun run = Generate(second, reports_, nullptr);
+  ASSERT_FALSE(run.error);
+  EXPECT_FALSE(run.previousNote) << run.previousNote.text();
+  std::string path = run.reportPath;
   ASSERT_TRUE(second.Previous);
   const std::string firstData = firstPage.substr(0, firstPage.size() - 5) + ".json";
   EXPECT_EQ(sys::joinPath(reports_, second.Previous->File), firstData);
@@ -749,8 +693,10 @@ TEST_F(GenerateTest, ASecondAuditComparesWithTheFirstAndABrokenOneIsOnlyNoted) {
   ASSERT_FALSE(sys::writeFile(firstData, "{\"format\": \"kestrane-audit\", \"version\": 1"));
   sys::removeFile(path.substr(0, path.size() - 5) + ".json");
   Audit third;
-  ASSERT_FALSE(Generate(third, reports_, nullptr, path, nullptr, nullptr, &note));
-  EXPECT_EQ(note.text(), "read " + firstData + ": not valid JSON (at byte 42)");
+  run = Generate(third, reports_, nullptr);
+  ASSERT_FALSE(run.error);
+  path = run.reportPath;
+  EXPECT_EQ(run.previousNote.text(), "read " + firstData + ": not valid JSON (at byte 42)");
   EXPECT_FALSE(third.Previous);
   EXPECT_FALSE(third.Changes);
   EXPECT_EQ(test::readFile(path).find("CHANGES SINCE"), std::string::npos);

@@ -7,19 +7,27 @@
 #include <string_view>
 #include <vector>
 
-// The JSON writer the data file and the inventory file share (json.cpp), so that both escape
-// texts and spell numbers the same way.
-
 namespace kestrane {
 
-// Writes one JSON text straight into a string, keys in the order given, laid out with an
-// indent of two: "key": value, one member or element a line. Straight, not through a document
-// tree: a tree of a PC's millions of programs would hold them all a second time, and a tree
-// library that runs out of memory half-way through building a node may crash destroying it.
-// Running out of memory here throws std::bad_alloc and leaves nothing but a longer string.
+// Writes one JSON text straight into a string, keys in the order given, laid out with one
+// member or element a line, indented by the style's blanks a level: "key": value. Straight, not
+// through a document tree: a tree of a PC's millions of programs would hold them all a second time,
+// and a tree library that runs out of memory half-way through building a node may crash destroying
+// it. Running out of memory here throws std::bad_alloc and leaves nothing but a longer string.
 class JsonOut {
  public:
+  // How the text is laid out and what its strings escape.
+  struct Style {
+    size_t indent = 2;  // blanks a level
+    // For a file that may be pasted into a web page: '<', '>' and '&' escaped, and U+2028 and
+    // U+2029, which JavaScript took for line ends; each byte that is not part of well-formed
+    // UTF-8 escaped as \ufffd. Without it, everything but what JSON requires goes as it is and
+    // each piece that is not UTF-8 becomes one U+FFFD (see text).
+    bool webSafe = false;
+  };
+
   explicit JsonOut(std::string& out) : out_(out) {}
+  JsonOut(std::string& out, Style style) : out_(out), style_(style) {}
 
   // An object ('{') or array ('[') as the next value; end closes the innermost one.
   void begin(char bracket) {
@@ -89,7 +97,7 @@ class JsonOut {
 
   void newLine() {
     out_ += '\n';
-    out_.append(2 * open_.size(), ' ');
+    out_.append(style_.indent * open_.size(), ' ');
   }
   // Before a member or an element: the comma after the one before, and its own line.
   void separate() {
@@ -105,14 +113,12 @@ class JsonOut {
     }
   }
   void text(std::string_view t);
+  void webSafeText(std::string_view t);
 
   std::string& out_;
+  Style style_;
   std::vector<Level> open_;
   bool afterKey_ = false;
 };
-
-// "14-05-2024", the form the page shows an installation date in, as "2024-05-14"; nothing for
-// any other text, whose order of day and month cannot be known.
-std::optional<std::string> isoDay(std::string_view text);
 
 }  // namespace kestrane

@@ -1,3 +1,5 @@
+#include "run/previous.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -12,8 +14,8 @@
 #include "base/sys.h"
 #include "base/text.h"
 #include "base/zone.h"
-#include "report/generate.h"
-#include "report/report.h"
+#include "report/json_read.h"
+#include "run/names.h"
 
 namespace kestrane {
 
@@ -81,51 +83,21 @@ class HeaderReader : public nlohmann::json_sax<json> {
   std::string pending_;
 };
 
-// A data file's name as Generate gives it: "Audit - ... - <computer> - 2025-03-07 0915.json",
-// perhaps with " (2)" before the extension. Its stamp sorts by time ("2025-03-07 0915" and the
-// number, zero-padded) and its stem ends with the computer's safe name.
+// A data file named as Generate names them, with the key its names sort by in time: the stamp,
+// then the copy's number, zero-padded.
 struct Named {
   std::string file;
   std::string stamp;
-  std::string stem;  // up to the " - " before the date
+  AuditName name;
 };
 
 bool dataFileName(const std::string& file, Named& named) {
-  constexpr std::string_view kExt = ".json";
-  if (file.size() < kExt.size() || toLower(file.substr(file.size() - kExt.size())) != kExt) {
-    return false;
-  }
-  // An inventory file for GLPI shares the report's name and ends in ".json" too.
-  if (toLower(file).ends_with(kInventoryEnding)) return false;
-  std::string_view rest(file.data(), file.size() - kExt.size());
-  unsigned copy = 1;
-  if (rest.ends_with(")")) {
-    const size_t open = rest.rfind(" (");
-    if (open == std::string_view::npos) return false;
-    const std::string_view digits = rest.substr(open + 2, rest.size() - open - 3);
-    if (digits.empty() || digits.size() > 6 || !allDigits(digits)) return false;
-    copy = static_cast<unsigned>(std::stoul(std::string(digits)));
-    rest = rest.substr(0, open);
-  }
-  constexpr size_t kDate = 15;  // "2025-03-07 0915"
-  if (rest.size() < kDate + 3 || rest.substr(rest.size() - kDate - 3, 3) != " - ") return false;
-  const std::string_view date = rest.substr(rest.size() - kDate);
-  const bool shaped = allDigits(date.substr(0, 4)) && date[4] == '-' &&
-                      allDigits(date.substr(5, 2)) && date[7] == '-' &&
-                      allDigits(date.substr(8, 2)) && date[10] == ' ' &&
-                      allDigits(date.substr(11, 4));
-  if (!shaped) return false;
+  AuditName name;
+  if (!parseAuditName(file, name)) return false;
   char number[16];
-  std::snprintf(number, sizeof number, "%06u", copy);
-  named = {file, std::string(date) + " " + number,
-           std::string(rest.substr(0, rest.size() - kDate - 3))};
+  std::snprintf(number, sizeof number, "%06u", name.copy);
+  named = {file, name.stamp + " " + number, std::move(name)};
   return true;
-}
-
-// Whether the file's name says it is an audit of a computer of this name.
-bool namedFor(const Named& named, const std::string& computer) {
-  const std::string safe = SafeName(computer);
-  return named.stem == "Audit - " + safe || named.stem.ends_with(" - " + safe);
 }
 
 // The header of the file at path as a small audit (form, date and identity), or why it is none:
@@ -164,10 +136,7 @@ DateTime latestAuditSince(const std::string& folder, const Audit& pc, DateTime s
   std::vector<std::string> names;
   if (sys::listFiles(folder, names)) return {};
   // The names say the minute of each audit: only the files of the last minutes are opened.
-  const CivilTime t = instantToLocal(since.unixSeconds());
-  char first[32];
-  std::snprintf(first, sizeof first, "%04d-%02d-%02d %02d%02d", t.year, t.month, t.day, t.hour,
-                t.minute);
+  const std::string first = nameStamp(since);
   DateTime latest;
   for (const std::string& name : names) {
     Named named;
@@ -207,7 +176,7 @@ Error findPrevious(const std::string& folder, const Audit& audit, Audit& previou
     if (Error err = readHeader(path, header, whole)) {
       // Only a file named for this PC may be its newest audit; anything else is some other
       // file that happens to be in the folder.
-      if (namedFor(named, audit.Computer)) return err;
+      if (namedFor(named.name, audit.Computer)) return err;
       continue;
     }
     if (header.Date.isZero() || !(header.Date < audit.Date)) continue;

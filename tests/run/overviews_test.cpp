@@ -1,4 +1,4 @@
-#include "report/overview.h"
+#include "run/overviews.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,12 @@
 #include "base/maker.h"
 #include "base/sys.h"
 #include "collect/standin.h"
+#include "report/json.h"
+#include "report/json_read.h"
 #include "report/letterhead.h"
-#include "report/report.h"
+#include "report/overview.h"
 #include "report/site_fixture.h"
+#include "run/names.h"
 #include "test_support.h"
 
 namespace kestrane {

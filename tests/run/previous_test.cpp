@@ -1,3 +1,5 @@
+#include "run/previous.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,8 @@
 #include "audit/values.h"
 #include "base/sys.h"
 #include "collect/standin.h"
-#include "report/report.h"
+#include "report/json.h"
+#include "report/json_read.h"
 
 namespace kestrane {
 namespace {
