@@ -18,6 +18,7 @@ import os
 import re
 import shutil
 import subprocess
+import time
 import urllib.parse
 from html.parser import HTMLParser
 from pathlib import Path
@@ -1316,6 +1317,9 @@ def test_inventory(cli, check):
             not doc["content"].get("versionclient", "").startswith("Kestrane_v"):
         cli.fail(f"inv-1: not an inventory of {COMPUTER}: {flat(text[:300])}")
 
+    # Audits are dated to the second and only an earlier one is compared with, as a real second
+    # visit always is.
+    time.sleep(1.1)
     cli.run("inv-2", cli.recording, f"/out={ws}\\inv", "/customer=Acme", "/inventory")
     cli.expect_status("inv-2", 0)
     second = [f for f in files_in(folder) if f.endswith(".html") and f.startswith("Audit - ")
