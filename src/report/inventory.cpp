@@ -445,7 +445,7 @@ void users(JsonOut& out, const Audit& a) {
 
 }  // namespace
 
-std::string InventoryJSON(const Audit& audit) {
+std::string inventoryText(const Audit& audit) {
   std::string text;
   JsonOut out(text);
   out.begin('{');

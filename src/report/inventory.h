@@ -12,6 +12,6 @@ namespace kestrane {
 // format's own keys and units. A fact the audit does not know is left out, never sent as a guess.
 // Product keys appear only masked, whatever audit.FullKey says. Cannot fail; bytes that are not
 // UTF-8 come out as U+FFFD.
-std::string InventoryJSON(const Audit& audit);
+std::string inventoryText(const Audit& audit);
 
 }  // namespace kestrane

@@ -111,7 +111,7 @@ Error collectAndSave(Audit& audit, const std::string& folder, const Progress& pr
     std::optional<std::string> inventory;
     if (options.inventory) {
       doing = "making the inventory file";
-      inventory = InventoryJSON(audit);
+      inventory = inventoryText(audit);
     }
     doing = "saving the report";
     // The data file belongs to the report: a report alone would look like a whole one.

@@ -30,7 +30,7 @@ struct AuditRun {
 // What an audit writes besides what it always writes.
 struct AuditOptions {
   Letterhead letterhead;   // the report's and the site overview's letterhead; none when empty
-  bool inventory = false;  // also the inventory file for GLPI (InventoryJSON)
+  bool inventory = false;  // also the inventory file for GLPI (inventoryText)
 };
 
 // Runs one whole audit: the report folder (created with its parents when missing, before

@@ -33,7 +33,7 @@ using Keys = std::map<std::string, Kind>;
 
 const std::map<std::string, Keys>& schemaKeys() {
   using K = Kind;
-  static const std::map<std::string, Keys> table = {
+  static const std::map<std::string, Keys> kTable = {
       {"hardware",
        {{"chassis_type", K::kText},
         {"datelastloggeduser", K::kText},
@@ -178,12 +178,20 @@ const std::map<std::string, Keys>& schemaKeys() {
       {"users", {{"domain", K::kText}, {"login", K::kText}}},
       {"local_groups", {{"id", K::kText}, {"name", K::kText}}},
   };
-  return table;
+  return kTable;
 }
 
 // Keys that the schema requires in an element of a list, when there is one.
 const std::map<std::string, std::vector<std::string>> kRequired = {
     {"networks", {"description"}}, {"softwares", {"name"}}, {"firewalls", {"status"}}};
+
+// "where/key", a place in the file.
+std::string below(const std::string& where, const std::string& key) {
+  std::string path = where;
+  path += '/';
+  path += key;
+  return path;
+}
 
 // Every problem the file has against the table, one line each: empty for a file GLPI takes.
 std::string problems(const std::string& text) {
@@ -212,7 +220,7 @@ std::string problems(const std::string& text) {
     for (const auto& [key, value] : object.items()) {
       const auto it = keys.find(key);
       if (it == keys.end()) {
-        fail(where + "/" + key, "not in schema");
+        fail(below(where, key), "not in schema");
         continue;
       }
       const bool ok =
@@ -222,7 +230,7 @@ std::string problems(const std::string& text) {
           : it->second == Kind::kDateTime ? std::regex_match(value.get<std::string>(), kDateTime)
           : it->second == Kind::kDate     ? std::regex_match(value.get<std::string>(), kDate)
                                           : true;
-      if (!ok) fail(where + "/" + key, "wrong type or form: " + value.dump());
+      if (!ok) fail(below(where, key), "wrong type or form: " + value.dump());
     }
   };
   for (const auto& [part, value] : content.items()) {
@@ -233,12 +241,12 @@ std::string problems(const std::string& text) {
     } else if (value.is_array()) {
       if (value.empty()) fail(part, "empty list");
       for (size_t i = 0; i < value.size(); ++i) {
-        const std::string where = part + "/" + std::to_string(i);
+        const std::string where = below(part, std::to_string(i));
         check(where, keys->second, value[i]);
         const auto required = kRequired.find(part);
         if (required == kRequired.end()) continue;
         for (const std::string& key : required->second) {
-          if (!value[i].contains(key)) fail(where + "/" + key, "required, missing");
+          if (!value[i].contains(key)) fail(below(where, key), "required, missing");
         }
       }
     } else {
@@ -269,7 +277,7 @@ TEST(Inventory, RecordedMachinesMatchTheSchema) {
       audit.FullKey = fullKey;
       audit.Date = dmtf("20240523101530");
       BuildAudit(ParseOutput(test::readData(machine)), audit, audit.Date);
-      const std::string text = InventoryJSON(audit);
+      const std::string text = inventoryText(audit);
       EXPECT_EQ(problems(text), "") << machine;
       EXPECT_EQ(visibleKeys(text), "") << machine << " full keys " << fullKey;
       for (const std::string* key : {&audit.InstalledKey, &audit.OEMKey}) {
@@ -285,7 +293,7 @@ TEST(Inventory, RecordedMachinesMatchTheSchema) {
 // 10^6, dates in local time; and nothing the audit did not read.
 TEST(Inventory, RecordedLaptopInTheSchemasUnits) {
   const Audit audit = test::goldenAudit(test::readData("collector-output.txt"));
-  const json doc = json::parse(InventoryJSON(audit));
+  const json doc = json::parse(inventoryText(audit));
   const json& c = doc["content"];
   EXPECT_EQ(c["versionclient"], "Kestrane_v" + std::to_string(KESTRANE_VERSION_MAJOR) + "." +
                                     std::to_string(KESTRANE_VERSION_MINOR));
@@ -323,7 +331,7 @@ TEST(Inventory, HostileTextsStayInsideTheirStrings) {
   for (const char* h : kHostileTexts) {
     Audit audit = test::hostileAudit(h);
     audit.Date = dmtf("20240523101530");
-    EXPECT_EQ(problems(InventoryJSON(audit)), "") << h;
+    EXPECT_EQ(problems(inventoryText(audit)), "") << h;
   }
 }
 
@@ -334,7 +342,7 @@ TEST(Inventory, NoProductKeyEvenWhenThePageShowsThemWhole) {
   audit.OEMKey = "YTMG3-N6DKC-DKB77-7M9GH-8HVX7 (OEM:DM)";
   audit.WinKey5 = "ABCDE-FGHIJ-KLMNO-PQRST-UVWXY";  // never a last group, so never written
   audit.OfficeLics.push_back({"Office", "Licensed", "Retail", "PQRST-UVWXY"});
-  const std::string text = InventoryJSON(audit);
+  const std::string text = inventoryText(audit);
   EXPECT_EQ(visibleKeys(text), "");
   for (const char* part : {"BCDFG", "YTMG3", "ABCDE", "PQRST"}) {
     EXPECT_EQ(text.find(part), std::string::npos) << part;

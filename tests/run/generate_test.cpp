@@ -481,7 +481,7 @@ TEST_F(GenerateTest, TheInventoryFileOnlyWhenAskedAndUnderTheReportsName) {
     EXPECT_EQ(run.reportPath, sys::joinPath(folder, stem + ".html"));
     std::map<std::string, std::string> after = contentsOf(folder);
     if (c.asked) {
-      EXPECT_TRUE(after[stem + ".inventory.json"] == InventoryJSON(audit))
+      EXPECT_TRUE(after[stem + ".inventory.json"] == inventoryText(audit))
           << "the inventory file is not the audit's";
     }
     const std::string overview = after[OverviewName("")];
@@ -512,7 +512,7 @@ TEST_F(GenerateTest, AnInventoryFileThatDoesNotFitFailsTheAudit) {
   Audit sample;
   generate(sample, scratch_ / "sample");
   const size_t page = HTML(sample).size(), data = jsonText(sample).size();
-  const size_t inventory = InventoryJSON(sample).size();
+  const size_t inventory = inventoryText(sample).size();
   test::makeFolder(reports_);
   const std::map<std::string, std::string> before = contentsOf(reports_);
   for (const uint64_t room : {uint64_t{0}, uint64_t{page + data + inventory / 2}}) {
