@@ -34,6 +34,7 @@ enum Id : int {
   kFooter = 1022,
   kOverview = 1023,
   kLetterhead = 1024,
+  kInventory = 1025,
 };
 
 // The letterhead dialog's controls: a window of its own, so their ids start apart from the
@@ -81,6 +82,7 @@ inline constexpr Named kNames[] = {
     {"folder", kFolder},
     {"change", kChange},
     {"key", kKey},
+    {"inventory", kInventory},
     {"generate", kGenerate},
     {"open", kOpen},
     {"about", kAbout},

@@ -65,7 +65,8 @@ int runAudit(const Options& options) {
   // explain: the collector has removed its files on the way out, and the fault becomes the error.
   const Error err = runGuarded(
       [&] {
-        run = Generate(audit, options.out, /*progress=*/nullptr, letterhead);
+        run = Generate(audit, options.out, /*progress=*/nullptr,
+                       AuditOptions{letterhead, options.inventory});
         if (run.error) appendLogLine(logPaths, run.error.text());
         // The report stands; the log says why it shows no changes since the last visit.
         if (!run.error && run.previousNote)

@@ -48,11 +48,11 @@ struct Row {
 // What an audit reads at its start: locked while it runs, so that nothing typed then is lost
 // unseen. The labels go grey with their boxes, and their access keys rest. The letterhead too: a
 // change made during the audit would not reach the report being made.
-constexpr ctl::Id kForm[] = {ctl::kCustomerLabel, ctl::kCustomer,    ctl::kLocationLabel,
-                             ctl::kLocation,      ctl::kUserLabel,   ctl::kUser,
-                             ctl::kAssetLabel,    ctl::kAsset,       ctl::kAuditorLabel,
-                             ctl::kAuditor,       ctl::kFolderLabel, ctl::kFolder,
-                             ctl::kChange,        ctl::kKey,         ctl::kLetterhead};
+constexpr ctl::Id kForm[] = {
+    ctl::kCustomerLabel, ctl::kCustomer, ctl::kLocationLabel, ctl::kLocation,
+    ctl::kUserLabel,     ctl::kUser,     ctl::kAssetLabel,    ctl::kAsset,
+    ctl::kAuditorLabel,  ctl::kAuditor,  ctl::kFolderLabel,   ctl::kFolder,
+    ctl::kChange,        ctl::kKey,      ctl::kInventory,     ctl::kLetterhead};
 
 constexpr Row kRows[] = {
     {"customer", "&Customer / Company", ctl::kCustomerLabel, ctl::kCustomer},
@@ -65,7 +65,7 @@ constexpr Row kRows[] = {
 // Runs one audit on a thread of its own. It never touches a control: progress and the outcome
 // go to the user-interface thread as queued closures, in order, so every progress text shows
 // before the result. The audit is the worker's until the closure that hands it to done runs.
-void worker(App* app, std::shared_ptr<Audit> audit, std::string folder, Letterhead letterhead) {
+void worker(App* app, std::shared_ptr<Audit> audit, std::string folder, AuditOptions options) {
   AuditRun run;
   const std::vector<std::string> logPaths = errorLogPaths(folder);
   const Error error = runGuarded(
@@ -74,7 +74,7 @@ void worker(App* app, std::shared_ptr<Audit> audit, std::string folder, Letterhe
           if (step == kCreatingReport) app->beginSaving();
           win::UI([app, text = "Reading: " + step + "..."] { win::setText(app->status, text); });
         };
-        run = Generate(*audit, folder, progress, letterhead);
+        run = Generate(*audit, folder, progress, options);
         // Not worth a word on the screen: the report simply has no changes section. The log
         // keeps the reason, as in command-line mode.
         if (!run.error && run.previousNote) {
@@ -102,7 +102,7 @@ std::string computerName() {
 }  // namespace
 
 void App::create() {
-  w = &win::NewWindow(kClassName, kTitle, 640, 470, /*resizable=*/false, kBackground);
+  w = &win::NewWindow(kClassName, kTitle, 640, 496, /*resizable=*/false, kBackground);
   const HFONT bold = w->keep(win::mkFont(9, /*bold=*/true, "Segoe UI"));
   const HFONT heading = w->keep(win::mkFont(15, /*bold=*/true, "Segoe UI"));
   auto setFont = [](HWND ctl, HFONT font) {
@@ -133,18 +133,22 @@ void App::create() {
   chkKey = w->Ctl(ctl::kKey, "BUTTON", "&Include full Windows product key in the report",
                   WS_TABSTOP | BS_AUTOCHECKBOX, 0, 190, 286, 420, 22)
                .hwnd;
-  btnGen = w->Ctl(ctl::kGenerate, "BUTTON", kGenerate, WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 190, 320,
+  // "W": the other letters of "inventory" and "GLPI" are taken.
+  chkInventory = w->Ctl(ctl::kInventory, "BUTTON", "Also &write an inventory file for GLPI",
+                        WS_TABSTOP | BS_AUTOCHECKBOX, 0, 190, 310, 420, 22)
+                     .hwnd;
+  btnGen = w->Ctl(ctl::kGenerate, "BUTTON", kGenerate, WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 190, 346,
                   200, 36)
                .hwnd;
   w->DefaultId = ctl::kGenerate;
   setFont(btnGen, bold);
-  w->Ctl(ctl::kOpen, "BUTTON", "&Open Reports Folder", WS_TABSTOP, 0, 398, 320, 150, 36);
-  w->Ctl(ctl::kAbout, "BUTTON", "A&bout", WS_TABSTOP, 0, 190, 366, 90, 28);
+  w->Ctl(ctl::kOpen, "BUTTON", "&Open Reports Folder", WS_TABSTOP, 0, 398, 346, 150, 36);
+  w->Ctl(ctl::kAbout, "BUTTON", "A&bout", WS_TABSTOP, 0, 190, 392, 90, 28);
   // "O" is "Open Reports Folder"'s.
-  w->Ctl(ctl::kOverview, "BUTTON", "Site O&verview", WS_TABSTOP, 0, 288, 366, 120, 28);
+  w->Ctl(ctl::kOverview, "BUTTON", "Site O&verview", WS_TABSTOP, 0, 288, 392, 120, 28);
   // "L" is the location's access key.
-  w->Ctl(ctl::kLetterhead, "BUTTON", "Le&tterhead...", WS_TABSTOP, 0, 416, 366, 104, 28);
-  w->Ctl(ctl::kExit, "BUTTON", "E&xit", WS_TABSTOP, 0, 528, 366, 82, 28);
+  w->Ctl(ctl::kLetterhead, "BUTTON", "Le&tterhead...", WS_TABSTOP, 0, 416, 392, 104, 28);
+  w->Ctl(ctl::kExit, "BUTTON", "E&xit", WS_TABSTOP, 0, 528, 392, 82, 28);
   // SS_NOPREFIX: the status line shows report names, and a customer such as "Smith & Sons"
   // would otherwise lose its ampersand to a keyboard-shortcut underline. SS_ENDELLIPSIS: a text
   // too long for the line (long customer and computer names) stays on one line and ends in an
@@ -153,10 +157,10 @@ void App::create() {
   // in view, puts an ellipsis at both ends of a text without a backslash under Wine.)
   status = w->Ctl(ctl::kStatus, "STATIC",
                   "Ready. Click 'Generate Audit Report' (takes about 30-60 seconds).",
-                  SS_NOPREFIX | SS_ENDELLIPSIS, 0, 20, 404, 600, 20)
+                  SS_NOPREFIX | SS_ENDELLIPSIS, 0, 20, 430, 600, 20)
                .hwnd;
   w->statics[status] = RGB(30, 40, 55);
-  const HWND footer = w->Ctl(ctl::kFooter, "STATIC", footerText(), 0, 0, 20, 440, 600, 20).hwnd;
+  const HWND footer = w->Ctl(ctl::kFooter, "STATIC", footerText(), 0, 0, 20, 466, 600, 20).hwnd;
   w->statics[footer] = RGB(90, 100, 115);
 
   win::setText(fields["customer"], cfg.Customer);
@@ -167,10 +171,13 @@ void App::create() {
   win::setText(folder, cfg.Folder.empty() ? defaultFolder() : cfg.Folder);
   // A full product key is a secret: it goes into a report only when someone asks for it.
   win::setChecked(chkKey, false);
+  win::setChecked(chkInventory, cfg.Inventory);
 
   w->OnCmd = [this](int id, int code, HWND /*ctl*/) {
     // The form changed: what Enter starts now is another audit that was asked for.
-    if (code == EN_CHANGE || (id == ctl::kKey && code == BN_CLICKED)) armGenerate(true);
+    if (code == EN_CHANGE || ((id == ctl::kKey || id == ctl::kInventory) && code == BN_CLICKED)) {
+      armGenerate(true);
+    }
     if (code != BN_CLICKED) return;
     if (id == ctl::kChange) {
       const std::string chosen = win::browseFolder(
@@ -253,6 +260,7 @@ void App::start() {
   cfg.Customer = audit->Customer;
   cfg.Location = audit->Location;
   cfg.Auditor = audit->Auditor;
+  cfg.Inventory = win::checked(chkInventory);
   // Remembering the values is a convenience; an audit must not fail for it, but the technician
   // hears of it when the audit ends.
   settingsError = cfg.saveFor(sys::exeFolder());
@@ -267,7 +275,8 @@ void App::start() {
   try {
     // Detached: closing the window during the collection abandons the audit, and the process
     // ends without waiting for it (a close while saving waits in the close guard's way).
-    std::thread(worker, this, audit, reports, std::move(letterhead)).detach();
+    std::thread(worker, this, audit, reports, AuditOptions{std::move(letterhead), cfg.Inventory})
+        .detach();
   } catch (const std::exception& e) {
     done("", *audit, Error(std::string("unexpected error: ") + e.what()), Error(), Error(), {});
   }

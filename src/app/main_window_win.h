@@ -31,6 +31,7 @@ struct App {
   HWND folder = nullptr;
   HWND status = nullptr;
   HWND chkKey = nullptr;
+  HWND chkInventory = nullptr;
   HWND btnGen = nullptr;
   // What the audit is doing, one of the values below: admits one audit at a time and tells the
   // close guard what a close would cost. Changed with atomic exchanges, so that the worker and

@@ -40,6 +40,7 @@ Options parseOptions(std::span<const std::string> args) {
     bool Options::*on;
   };
   static constexpr Switch kSwitches[] = {{"/keys", &Options::keys},
+                                         {"/inventory", &Options::inventory},
                                          {"/overview", &Options::overview}};
   static constexpr std::string_view kUser = "/user=";
   static constexpr std::string_view kTimeout = "/timeout=";

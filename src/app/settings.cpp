@@ -27,6 +27,8 @@ constexpr std::array<std::string_view, kCfgTexts> kKeys = {
     "line1",  "line2",    "line3",    "logo",    "accent"};
 // The keys from here on are the letterhead's, written only when one of them holds something.
 constexpr size_t kFirstLetterheadKey = 4;
+// The one flag among the texts, written only when set.
+constexpr std::string_view kInventoryKey = "inventory";
 
 // Four short texts never come near this; a bigger file is not ours, and reading it whole could
 // exhaust a 32-bit process, so it counts as malformed.
@@ -50,11 +52,19 @@ class CfgReader : public nlohmann::json_sax<nlohmann::json> {
       const Match& match = exact_[i].found ? exact_[i] : folded_[i];
       if (match.found && match.value) *out[i] = *match.value;
     }
+    const FlagMatch& inventory = inventoryExact_.found ? inventoryExact_ : inventoryFolded_;
+    cfg.Inventory = inventory.found && inventory.value;
     return cfg;
   }
 
   bool null() override { return scalar(std::nullopt); }
-  bool boolean(bool) override { return scalar(std::nullopt); }
+  bool boolean(bool value) override {
+    if (depth_ == 1) {
+      takeFlag(value);
+      flagTaken_ = true;
+    }
+    return scalar(std::nullopt);
+  }
   bool number_integer(number_integer_t) override { return scalar(std::nullopt); }
   bool number_unsigned(number_unsigned_t) override { return scalar(std::nullopt); }
   bool number_float(number_float_t, const string_t&) override { return scalar(std::nullopt); }
@@ -108,9 +118,26 @@ class CfgReader : public nlohmann::json_sax<nlohmann::json> {
     return true;
   }
 
+  struct FlagMatch {
+    bool found = false;
+    bool value = false;
+  };
+
+  // Runs before take for a true or false; take then calls it again for any other value, which
+  // reads as false.
+  void takeFlag(bool value) {
+    if (key_ == kInventoryKey) {
+      inventoryExact_ = {true, value};
+    } else if (key_.size() <= 32 && toLower(key_) == kInventoryKey) {
+      inventoryFolded_ = {true, value};
+    }
+  }
+
   // A later duplicate of a key wins over an earlier one, as a document reader would keep it.
   void take(std::optional<std::string> value) {
     if (!value && notText_.empty() && known()) notText_ = key_;
+    if (!flagTaken_) takeFlag(false);
+    flagTaken_ = false;
     for (size_t i = 0; i < kKeys.size(); ++i) {
       if (key_ == kKeys[i]) {
         exact_[i] = {true, std::move(value)};
@@ -142,6 +169,9 @@ class CfgReader : public nlohmann::json_sax<nlohmann::json> {
   std::string key_;
   std::array<Match, kCfgTexts> exact_;
   std::array<Match, kCfgTexts> folded_;
+  FlagMatch inventoryExact_;
+  FlagMatch inventoryFolded_;
+  bool flagTaken_ = false;  // the value being taken was a true or false, already taken as such
 };
 
 }  // namespace
@@ -286,6 +316,7 @@ std::string encodeCfg(const Cfg& cfg) {
   JsonOut json(out, {/*indent=*/1, /*webSafe=*/true});
   json.begin('{');
   for (size_t i = 0; i < count; ++i) json.field(kKeys[i], *values[i]);
+  if (cfg.Inventory) json.field(kInventoryKey, true);
   json.end();
   return out;
 }

@@ -24,6 +24,8 @@ struct Cfg {
   std::array<std::string, 3> Lines{};
   std::string Logo{};
   std::string Accent{};
+  // With each audit also an inventory file for GLPI (the check box under the form).
+  bool Inventory = false;
 
   // Writes the settings to cfgFile("Kestrane"), creating its folder when missing. The file is
   // written under a temporary name beside it and then renamed over the old one, so the old file
@@ -83,11 +85,13 @@ inline constexpr size_t kCfgTexts = 10;
 std::array<std::string*, kCfgTexts> cfgTexts(Cfg& cfg);
 
 // Decodes settings from the text of a settings file: any JSON object, keys matched exactly or
-// else without regard to letter case, other keys ignored. Malformed text gives empty settings.
+// else without regard to letter case, other keys ignored; "inventory" is set only by true.
+// Malformed text gives empty settings.
 Cfg decodeCfg(std::string_view json);
 
 // The text save() writes: the form's keys in their fixed order, followed by the letterhead's
-// keys only when one of them is not empty (so a file without a letterhead stays as it was), one
+// keys only when one of them is not empty (so a file without a letterhead stays as it was), then
+// "inventory": true only when Inventory is set (false is written as no key), one
 // blank of indentation, '<',
 // '>' and '&' escaped as \u003c, \u003e and \u0026, no line break after the closing brace.
 // Bytes that are not well-formed UTF-8 are written as \ufffd, one per byte, so that the file

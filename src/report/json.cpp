@@ -19,6 +19,18 @@
 
 namespace kestrane {
 
+std::optional<std::string> isoDay(std::string_view text) {
+  const auto digits = [&](size_t from, size_t count) {
+    return allDigits(text.substr(from, count));
+  };
+  if (text.size() == 10 && digits(0, 2) && text[2] == '-' && digits(3, 2) && text[5] == '-' &&
+      digits(6, 4)) {
+    return std::string(text.substr(6, 4)) + "-" + std::string(text.substr(3, 2)) + "-" +
+           std::string(text.substr(0, 2));
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 // "2024-05-23T10:15:30+02:00": the local time with its offset from UTC, so that a reader in
@@ -54,12 +66,7 @@ std::optional<std::string> calendarDate(const CivilTime& day) {
 // registry held stays as it was, since its order of day and month cannot be known.
 std::optional<std::string> installedDate(const std::string& text) {
   if (text.empty()) return std::nullopt;
-  const std::string_view t = text;
-  const auto digits = [&](size_t from, size_t count) { return allDigits(t.substr(from, count)); };
-  if (text.size() == 10 && digits(0, 2) && text[2] == '-' && digits(3, 2) && text[5] == '-' &&
-      digits(6, 4)) {
-    return text.substr(6, 4) + "-" + text.substr(3, 2) + "-" + text.substr(0, 2);
-  }
+  if (std::optional<std::string> day = isoDay(text)) return day;
   return text;
 }
 

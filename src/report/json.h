@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "audit/audit.h"
 
@@ -9,6 +11,10 @@ namespace kestrane {
 // The audit's data file (json.cpp): every fact in machine form, as one JSON text in UTF-8.
 // Cannot fail; bytes that are not UTF-8 come out as U+FFFD.
 std::string jsonText(const Audit& audit);
+
+// "14-05-2024", the form the page shows an installation date in, as "2024-05-14"; nothing for
+// any other text, whose order of day and month cannot be known.
+std::optional<std::string> isoDay(std::string_view text);
 
 // What the data file says it is: its "format", and the "version" this program writes and the
 // newest it reads back.

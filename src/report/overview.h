@@ -14,7 +14,8 @@ namespace kestrane {
 std::vector<std::string_view> overviewHeadings();
 
 // A data file in the folder (a "*.json" file that says it is one, or is named as the audits
-// name theirs, "Audit - ...json") that could not be read and whose customer cannot be told for
+// name theirs, "Audit - ...json", an inventory file for GLPI "*.inventory.json" never being one)
+// that could not be read and whose customer cannot be told for
 // certain: neither its contents nor its name tie it to exactly one customer with an overview.
 // It is on no overview, so its caller says so instead. On a customer's overview, the same
 // describes a data file of that customer that could not be read.

@@ -1,7 +1,9 @@
 #include "run/generate.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +19,7 @@
 #include "collect/runner.h"
 #include "report/csv.h"
 #include "report/html.h"
+#include "report/inventory.h"
 #include "report/json.h"
 #include "report/overview.h"
 #include "run/names.h"
@@ -27,18 +30,23 @@ namespace kestrane {
 
 namespace {
 
-// Saves the page and the data file under the first free pair of names, the audit's stem plus
-// ".html" and ".json", then the second copy's, the third's, ...: an earlier report is never
-// replaced, and a report and its data file always share a name. Both appear or neither does. The
-// path of the page on success.
-Error savePair(const std::string& folder, const Audit& audit, std::string_view page,
-               std::string_view data, std::string& pagePath) {
+// Saves the page, the data file and, when there is one, the inventory file under the first free
+// set of names, the audit's stem plus ".html", ".json" and ".inventory.json", then the second
+// copy's, the third's, ...: an earlier report is never replaced, and a report and its files always
+// share a name. All appear or none does. The path of the page on success.
+Error saveSet(const std::string& folder, const Audit& audit, std::string_view page,
+              std::string_view data, const std::optional<std::string>& inventory,
+              std::string& pagePath) {
   for (unsigned n = 1;; ++n) {
     const std::string name =
         sys::joinPath(folder, auditStem(audit.Customer, audit.Computer, audit.Date, n));
-    const sys::FileData files[] = {{name + std::string(kPageExtension), page},
-                                   {name + std::string(kDataExtension), data}};
-    const auto taken = [&] { return sys::exists(files[0].path) || sys::exists(files[1].path); };
+    std::vector<sys::FileData> files = {{name + std::string(kPageExtension), page},
+                                        {name + std::string(kDataExtension), data}};
+    if (inventory) files.push_back({name + std::string(kInventoryExtension), *inventory});
+    const auto taken = [&] {
+      return std::any_of(files.begin(), files.end(),
+                         [](const sys::FileData& f) { return sys::exists(f.path); });
+    };
     if (taken()) continue;
     // Copied before the files appear: once they are there, nothing may run out of memory.
     std::string chosen = files[0].path;
@@ -71,10 +79,10 @@ void compareWithPrevious(Audit& audit, const std::string& folder, Error& note) {
 }
 
 // Everything up to the report standing in the folder: the folder, the collection, the audit,
-// the comparison with the previous audit (its note into run) and the page and data file, whose
+// the comparison with the previous audit (its note into run) and the page with its files, whose
 // path goes into run.
 Error collectAndSave(Audit& audit, const std::string& folder, const Progress& progress,
-                     const Letterhead& letterhead, AuditRun& run) {
+                     const AuditOptions& options, AuditRun& run) {
   // Before the minute of collection, not after it: a folder that cannot be made (a pen drive
   // pulled out, a path through a file) is known at once.
   if (Error err = sys::makeFolders(folder)) return err;
@@ -99,12 +107,17 @@ Error collectAndSave(Audit& audit, const std::string& folder, const Progress& pr
     compareWithPrevious(audit, folder, run.previousNote);
 
     doing = "making the page";
-    const std::string page = HTML(audit, letterhead);
+    const std::string page = HTML(audit, options.letterhead);
     doing = "making the data file";
     const std::string data = jsonText(audit);
+    std::optional<std::string> inventory;
+    if (options.inventory) {
+      doing = "making the inventory file";
+      inventory = inventoryText(audit);
+    }
     doing = "saving the report";
     // The data file belongs to the report: a report alone would look like a whole one.
-    if (Error err = savePair(folder, audit, page, data, run.reportPath)) return err;
+    if (Error err = saveSet(folder, audit, page, data, inventory, run.reportPath)) return err;
   } catch (const std::bad_alloc&) {
     return Error(kTooLarge + std::string(doing) + ")");
   }
@@ -114,9 +127,9 @@ Error collectAndSave(Audit& audit, const std::string& folder, const Progress& pr
 }  // namespace
 
 AuditRun Generate(Audit& audit, const std::string& folder, const Progress& progress,
-                  const Letterhead& letterhead) {
+                  const AuditOptions& options) {
   AuditRun run;
-  run.error = collectAndSave(audit, folder, progress, letterhead, run);
+  run.error = collectAndSave(audit, folder, progress, options, run);
   if (run.error) return run;
 
   // The report stands even when the summary is held open elsewhere; the caller decides whether
@@ -132,12 +145,13 @@ AuditRun Generate(Audit& audit, const std::string& folder, const Progress& progr
     std::string overviewPath;
     std::vector<MovedPc> moved;
     run.overviewError = WriteOverview(folder, audit.Customer, audit.Date, overviewPath, nullptr,
-                                      letterhead, &moved);
+                                      options.letterhead, &moved);
     // This PC's earlier customers lose it with this audit; others' moves were told before.
     const std::string identity = pcIdentity(audit);
     for (MovedPc& pc : moved) {
       if (identity.empty() || pc.identity != identity) continue;
-      Error err = WriteOverview(folder, pc.from, audit.Date, overviewPath, nullptr, letterhead);
+      Error err =
+          WriteOverview(folder, pc.from, audit.Date, overviewPath, nullptr, options.letterhead);
       if (!run.overviewError) run.overviewError = std::move(err);
       run.moved.push_back(std::move(pc));
     }

@@ -32,14 +32,22 @@ struct AuditRun {
   std::vector<MovedPc> moved;
 };
 
+// What an audit writes besides what it always writes.
+struct AuditOptions {
+  Letterhead letterhead;   // the report's and the site overview's letterhead; none when empty
+  bool inventory = false;  // also the inventory file for GLPI (inventoryText)
+};
+
 // Runs one whole audit: the report folder (created with its parents when missing, before
 // anything else, so that a folder that cannot be made fails at once), collection, building,
 // the HTML report in folder (on letterhead when that is set), beside it the data file of the same
-// name ending in ".json", and one row appended to folder's summary (kSummaryName). The page and
-// the data file are made whole in memory and then appear together or not at all; neither
-// replaces anything: when their names (auditStem) are taken, both take the next copy's, " (2)",
-// " (3)", ... The audit carries the form values on entry and is filled in place. Progress, when
-// present, receives the collector's step names and then kCreatingReport, on the calling thread.
+// name ending in ".json", with options.inventory the inventory file for GLPI of the same name
+// ending in ".inventory.json", and one row appended to folder's summary (kSummaryName). These
+// files are made whole in memory and then appear together or not at all, so a failure to write
+// any of them fails the audit; none replaces anything: when one of their names (auditStem) is
+// taken, all take the next copy's, " (2)", " (3)", ... The audit carries the form values on entry
+// and is filled in place. Progress, when present, receives the collector's step names and then
+// kCreatingReport, on the calling thread.
 //
 // On success the result's reportPath holds the full path of the report written and its error is
 // empty; a summary row that could not be appended does not fail the audit: its error goes to
@@ -56,6 +64,6 @@ struct AuditRun {
 // outside input: when it cannot be used, the audit goes on without the comparison and the
 // reason goes to previousNote.
 AuditRun Generate(Audit& audit, const std::string& folder, const Progress& progress,
-                  const Letterhead& letterhead = Letterhead());
+                  const AuditOptions& options = AuditOptions());
 
 }  // namespace kestrane

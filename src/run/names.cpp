@@ -72,8 +72,11 @@ std::string auditStem(std::string_view customer, std::string_view computer, Date
 bool auditNamed(std::string_view file) { return file.starts_with(kAuditPrefix); }
 
 bool isDataFileName(std::string_view file) {
-  return file.size() >= kDataExtension.size() &&
-         equalsIgnoringAsciiCase(file.substr(file.size() - kDataExtension.size()), kDataExtension);
+  const auto endsWith = [file](std::string_view end) {
+    return file.size() >= end.size() &&
+           equalsIgnoringAsciiCase(file.substr(file.size() - end.size()), end);
+  };
+  return endsWith(kDataExtension) && !endsWith(kInventoryExtension);
 }
 
 std::string pageNameOf(std::string_view dataFile) {

@@ -8,12 +8,14 @@
 namespace kestrane {
 
 // The names of the files an audit leaves in the report folder, made and read back here only:
-// "Audit - <customer> - <computer> - <date>.html" and its data file ending in ".json" (without
-// the customer part for an audit without a customer; " (2)", " (3)", ... before the extension
-// when the name was taken), "Site Overview - <customer>.html" and "Kestrane Summary.csv".
+// "Audit - <customer> - <computer> - <date>.html", its data file ending in ".json" and, when
+// asked for, its inventory file for GLPI ending in ".inventory.json" (without the customer part
+// for an audit without a customer; " (2)", " (3)", ... before the extension when the name was
+// taken), "Site Overview - <customer>.html" and "Kestrane Summary.csv".
 
 inline constexpr std::string_view kPageExtension = ".html";
 inline constexpr std::string_view kDataExtension = ".json";
+inline constexpr std::string_view kInventoryExtension = ".inventory.json";
 inline constexpr char kSummaryName[] = "Kestrane Summary.csv";
 
 // A customer or computer name made safe as part of a file name: trimmed, control characters and
@@ -40,14 +42,16 @@ struct AuditName {
 };
 
 // Whether file is named as an audit's data file ("Audit - ", a name, " - ", a stamp, perhaps
-// " (n)" of up to six digits, ".json" in any letter case), and its parts when it is. A computer's
-// name holds no " - " (Windows allows no blank in it), so a customer's may.
+// " (n)" of up to six digits, ".json" in any letter case, not ".inventory.json"), and its parts
+// when it is. A computer's name holds no " - " (Windows allows no blank in it), so a customer's
+// may.
 bool parseAuditName(std::string_view file, AuditName& name);
 
 // Whether file's name starts as an audit's files do ("Audit - "), whether the rest parses or not.
 bool auditNamed(std::string_view file);
 
-// Whether file ends in ".json", letter case aside.
+// Whether file ends in ".json", letter case aside, but not in ".inventory.json": an inventory
+// file shares its report's name but is no data file.
 bool isDataFileName(std::string_view file);
 
 // The report page's name beside a data file of this name: its extension replaced by ".html".

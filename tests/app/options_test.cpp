@@ -19,7 +19,8 @@ std::string show(const Options& options) {
          options.location + "] user=" + (options.user ? "[" + *options.user + "]" : "absent") +
          " asset=[" + options.asset + "] auditor=[" + options.auditor +
          "] keys=" + (options.keys ? "1" : "0") + " overview=" + (options.overview ? "1" : "0") +
-         " letterhead=[" + options.letterhead + "]";
+         " inventory=" + (options.inventory ? "1" : "0") + " letterhead=[" + options.letterhead +
+         "]";
 }
 
 // The form values of an audit, in the same manner.
@@ -95,6 +96,29 @@ TEST(ParseOptions, RecognisesTheFormFields) {
       {{"/users=M"}, {}},
       {{"/user"}, {}},
       {{"/assets=A", "/audit=J", "/auditors=J"}, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(show(parseOptions(c.args)), show(c.want))
+        << "args: " << testing::PrintToString(c.args);
+  }
+}
+
+TEST(ParseOptions, InventoryIsASwitch) {
+  struct Case {
+    std::vector<std::string> args;
+    Options want;
+  } cases[] = {
+      {{"/inventory"}, {.inventory = true}},
+      {{"/INVENTORY"}, {.inventory = true}},
+      {{"/out=R", "/Inventory", "/keys"}, {.out = "R", .keys = true, .inventory = true}},
+      // Near misses are other arguments: the file is left out unless asked for plainly.
+      {{"/inventory="}, {}},
+      {{"/inventory=yes"}, {}},
+      {{"/inventorys"}, {}},
+      {{"/inventor"}, {}},
+      {{"inventory"}, {}},
+      {{"-inventory"}, {}},
+      {{"/customer=/inventory"}, {.customer = "/inventory"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(show(parseOptions(c.args)), show(c.want))

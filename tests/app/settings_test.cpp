@@ -40,6 +40,7 @@ std::string show(Cfg cfg) {
     }
     out += ']';
   }
+  if (cfg.Inventory) out += " inventory";
   return out;
 }
 
@@ -182,6 +183,44 @@ TEST(DecodeCfg, ReadsAnyObject) {
   }
 }
 
+// The inventory check box's setting: only a true sets it, so a hand-edited or damaged value
+// leaves the file out rather than asking for it.
+TEST(DecodeCfg, InventoryIsSetOnlyByTrue) {
+  const auto with = [](bool on) {
+    Cfg cfg{"F", "", "", ""};
+    cfg.Inventory = on;
+    return cfg;
+  };
+  struct Case {
+    const char* name;
+    std::string json;
+    Cfg want;
+  } cases[] = {
+      {"true", R"({"folder":"F","inventory":true})", with(true)},
+      {"false", R"({"folder":"F","inventory":false})", with(false)},
+      {"absent", R"({"folder":"F"})", with(false)},
+      {"another case of the key", R"({"folder":"F","Inventory":true})", with(true)},
+      {"an exact key wins over another case",
+       R"({"Inventory":true,"folder":"F","inventory":false})", with(false)},
+      {"the later of two", R"({"inventory":true,"folder":"F","inventory":false})", with(false)},
+      {"true after false", R"({"inventory":false,"folder":"F","inventory":true})", with(true)},
+      {"a text is not true", R"({"folder":"F","inventory":"true"})", with(false)},
+      {"a number is not true", R"({"folder":"F","inventory":1})", with(false)},
+      {"an object is not true", R"({"folder":"F","inventory":{"a":true}})", with(false)},
+      {"a text after true", R"({"inventory":true,"folder":"F","inventory":"yes"})", with(false)},
+      {"nested is not the setting", R"({"folder":"F","x":{"inventory":true}})", with(false)},
+      {"a key named inventory is no text", R"({"folder":"F","inventory":true,"auditor":"A"})",
+       [] {
+         Cfg cfg{"F", "", "", "A"};
+         cfg.Inventory = true;
+         return cfg;
+       }()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(show(decodeCfg(c.json)), show(c.want)) << "case: " << c.name;
+  }
+}
+
 TEST(DecodeCfg, EveryTruncationIsEmpty) {
   const std::string json = encodeCfg({"F", "C", "L", "A"});
   for (size_t size = 0; size < json.size(); ++size) {
@@ -215,6 +254,14 @@ TEST(EncodeCfg, WritesTheExactBytes) {
        "{\n \"folder\": \"F\",\n \"customer\": \"\",\n \"location\": \"\",\n \"auditor\": \"\",\n"
        " \"company\": \"\",\n \"line1\": \"\",\n \"line2\": \"tel \\u003c1\\u003e\",\n"
        " \"line3\": \"\",\n \"logo\": \"\",\n \"accent\": \"\"\n}"},
+      {"the inventory file asked for: its key last",
+       [] {
+         Cfg cfg{"F", "", "", ""};
+         cfg.Inventory = true;
+         return cfg;
+       }(),
+       "{\n \"folder\": \"F\",\n \"customer\": \"\",\n \"location\": \"\",\n \"auditor\": \"\",\n"
+       " \"inventory\": true\n}"},
       {"ampersand, angle brackets and quotes",
        {"\\\\server\\share\\Audits 2025\\", "Smith & Sons", "<b>\"Lab\"</b>", "O'Neil"},
        "{\n"
@@ -279,6 +326,8 @@ TEST(EncodeCfg, ReadsBackUnchanged) {
       {"a whole letterhead",
        {"F", "C", "L", "A", "Fen & Co", {"<1>", kAstral, "\"3\""}, "..\\logo.png", "#fff"}},
       {"a logo alone", {"", "", "", "", "", {}, "Kestrane logo.jpg", ""}},
+      {"the inventory file with a letterhead",
+       {"F", "C", "L", "A", "Fen", {}, "", "", /*Inventory=*/true}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(show(decodeCfg(encodeCfg(c.cfg))), show(c.cfg)) << "case: " << c.name;

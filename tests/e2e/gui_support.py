@@ -40,7 +40,7 @@ RECORDED_FORM = TOP / "tests/data/gui-controls.txt"
 # What an audit reads at its start, and the keyboard focus that goes with it.
 FORM_CONTROLS = ["customer-label", "customer", "location-label", "location", "user-label",
                  "user", "asset-label", "asset", "auditor-label", "auditor", "folder-label",
-                 "folder", "change", "key", "letterhead", "generate"]
+                 "folder", "change", "key", "inventory", "letterhead", "generate"]
 
 
 def esc(text):

@@ -1312,3 +1312,59 @@ def test_letterhead(cli):
             line = cli.last_log_line(keep_cr=True)
             if f" Letterhead not used: read {ws}\\letterhead\\{file}: {reason}" not in line:
                 cli.fail(f"{run}: the log line is '{line}'")
+
+
+def test_inventory(cli, check):
+    """The inventory file for GLPI, only when asked for. Without "/inventory": the report, its
+    data file, the summary and the overview, and no inventory file. With "/inventory" and
+    "/keys": the report, the data file and "<same name>.inventory.json" a GLPI inventory of the
+    computer that holds no full product key, though the report shows them. A second audit with
+    "/inventory" into the same folder compares with the first's data file, not its inventory
+    file, and the overview names no file it could not read."""
+    ws, scratch = cli.win_scratch, cli.scratch
+    plain = scratch / "inv-none"
+    cli.run("inv-none", cli.recording, f"/out={ws}\\inv-none", "/customer=Acme")
+    cli.expect_status("inv-none", 0)
+    if [f for f in files_in(plain) if f.endswith(".inventory.json")]:
+        cli.fail(f"inv-none: an inventory file without /inventory: {flat(files_in(plain))}")
+
+    folder = scratch / "inv"
+    cli.run("inv-1", cli.recording, f"/out={ws}\\inv", "/customer=Acme", "/Inventory", "/keys")
+    cli.expect_status("inv-1", 0)
+    listing = files_in(folder)
+    stems = [f[:-len(".inventory.json")] for f in listing if f.endswith(".inventory.json")]
+    want = rf"Audit - Acme - {COMPUTER} - {DATE_PART}"
+    if len(stems) != 1 or not re.fullmatch(want, stems[0]) \
+            or sorted(f for f in listing if f.startswith("Audit - ")) != \
+            [stems[0] + ".html", stems[0] + ".inventory.json", stems[0] + ".json"]:
+        check.die(f"inv-1: expected the report, data file and inventory file of one name, found: "
+                  f"{flat(listing)}")
+    stem = folder / stems[0]
+    cli.expect_holds("inv-1", f"{stem}.html", ["N7QKD-2VRJ3-XT8HC-6WM4B-QF9YP"])
+    text = read_bytes(f"{stem}.inventory.json").decode("utf-8")
+    keys = [k for k in re.findall(r"[A-Z0-9]{5}(?:-[A-Z0-9]{5}){4}", text)
+            if not k.startswith("XXXXX-XXXXX-XXXXX-XXXXX-")]
+    if keys:
+        cli.fail(f"inv-1: the inventory file holds full product keys: {flat(keys)}")
+    try:
+        doc = json.loads(text)
+    except ValueError as e:
+        check.die(f"inv-1: the inventory file is not JSON: {e}")
+    if doc.get("itemtype") != "Computer" or \
+            doc.get("content", {}).get("hardware", {}).get("name") != COMPUTER or \
+            not doc["content"].get("versionclient", "").startswith("Kestrane_v"):
+        cli.fail(f"inv-1: not an inventory of {COMPUTER}: {flat(text[:300])}")
+
+    # Audits are dated to the second and only an earlier one is compared with, as a real second
+    # visit always is.
+    time.sleep(1.1)
+    cli.run("inv-2", cli.recording, f"/out={ws}\\inv", "/customer=Acme", "/inventory")
+    cli.expect_status("inv-2", 0)
+    second = [f for f in files_in(folder) if f.endswith(".html") and f.startswith("Audit - ")
+              and f != f"{stems[0]}.html"]
+    if len(second) != 1 or not holds(folder / second[0], "CHANGES SINCE"):
+        cli.fail(f"inv-2: no second report compared with the first in: {flat(files_in(folder))}")
+    overview = folder / "Site Overview - Acme.html"
+    if not overview.is_file() or holds(overview, "DATA FILES NOT READ") \
+            or holds(overview, ".inventory.json"):
+        cli.fail("inv-2: the site overview is missing or names a file it did not read")

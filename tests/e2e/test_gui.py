@@ -68,8 +68,8 @@ def test_form(s):
         found = re.search(r"&[^&]", parts[11] if len(parts) > 11 else "")
         keys.append((name, found.group(0)[1].upper() if found else "none"))
     listed = " ".join(f"{name} {key}" for name, key in keys)
-    if len(keys) != 14:
-        s.fail(f"expected 14 labels and buttons, found: {listed}")
+    if len(keys) != 15:
+        s.fail(f"expected 15 labels and buttons, found: {listed}")
     if any(key == "none" for _, key in keys):
         s.fail("without an access key: "
                + " ".join(f"{name} none" for name, key in keys if key == "none"))
@@ -708,6 +708,43 @@ def test_letterhead(s):
     if not (status.startswith("Report saved: ") and left_out in status[len("Report saved: "):]):
         s.fail(f"with the logo gone, the status line reads '{status}'")
     s.close_form("letterhead")
+
+
+def test_inventory(s):
+    """The GLPI check box: ticked, the audit writes the inventory file; kept ticked for next time.
+
+    Starts clear. Ticked and audited into a folder of its own: the report, its data file and
+    "<same name>.inventory.json" beside them, and the settings file beside the program says
+    "inventory": true. The program started again shows the box ticked.
+    """
+    folder = s.scratch / "Reports GLPI"
+    s.open_form("inventory", s.recording, 0)
+    s.drive("inventory", "checked", "inventory", "--", "click", "inventory", "--", "checked",
+            "inventory", "--", "set", "folder", f"{s.win_scratch}\\Reports GLPI", "--", "click",
+            "generate", "--", "watch", "status", "120", "Report saved", "Error:", "--",
+            "wait-box", "30", "--", "press", "ok", "10")
+    if s.values("inventory", "checked inventory") != ["0", "1"]:
+        s.fail("the GLPI box before and after the click: "
+               f"{s.values('inventory', 'checked inventory')}")
+    found = re.search(rf"^Report saved: (Audit - .* - {COMPUTER} - {DATE_PART})\.html",
+                      s.last_watched("inventory", "status"))
+    s.close_form("inventory")
+    stem = found.group(1) if found else ""
+    files = [f for f in listing(folder) if f.startswith("Audit - ")]
+    if not stem or files != [f"{stem}.html", f"{stem}.inventory.json", f"{stem}.json"]:
+        s.fail(f"expected the report, its data file and its inventory file, found: {files}")
+    elif json.loads((folder / f"{stem}.inventory.json").read_text(encoding="utf-8")).get(
+            "itemtype") != "Computer":
+        s.fail("the inventory file is no GLPI inventory of a computer")
+    beside = s.beside.read_text(encoding="utf-8") if s.beside.is_file() else "(none)"
+    if not beside.endswith(',\n "inventory": true\n}'):
+        s.fail(f"the settings file beside the program holds: {beside}")
+
+    s.open_form("inventory-again", s.recording, 0)
+    s.drive("inventory-again", "checked", "inventory")
+    if s.value("inventory-again", "checked inventory") != "1":
+        s.fail("started again, the GLPI box is clear")
+    s.close_form("inventory-again")
 
 
 def test_locked_form(s):

@@ -18,6 +18,7 @@
 #include "collect/standin.h"
 #include "report/csv.h"
 #include "report/html.h"
+#include "report/inventory.h"
 #include "report/json.h"
 #include "report/overview.h"
 #include "run/names.h"
@@ -42,6 +43,14 @@ std::string datePart(const Audit& audit) {
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d%02d", t.year, t.month, t.day, t.hour,
                 t.minute);
   return buf;
+}
+
+// Audits are dated to the second, and only an earlier one is compared with: a next audit starts
+// in a later second than date, as any real one does.
+void waitPast(DateTime date) {
+  while (nowTime().unixSeconds() <= date.unixSeconds()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 std::set<std::string> entriesOf(const std::string& folder) {
@@ -463,6 +472,88 @@ TEST_F(GenerateTest, TakenNamesAreNeverReplaced) {
   }
 }
 
+// The inventory file for GLPI is left out unless asked for; asked for, it shares the report's
+// name and its numbering, and the folder's other readers pass it over: the site overview names
+// no unreadable file, and the next audit of the PC compares with the data file, not with it.
+TEST_F(GenerateTest, TheInventoryFileOnlyWhenAskedAndUnderTheReportsName) {
+  computerNamed("PC");
+  struct Case {
+    const char* name;
+    bool asked;
+    std::vector<std::string> taken;
+    std::string suffix;
+  } cases[] = {
+      {"not asked for", false, {}, ""},
+      {"asked for", true, {}, ""},
+      {"its name alone taken", true, {".inventory.json"}, " (2)"},
+      {"its name taken by a folder", true, {".inventory.json/"}, " (2)"},
+      {"an earlier report with one", true, {".html", ".json", ".inventory.json"}, " (2)"},
+      // Not asked for, a leftover inventory file of that name does not move the report.
+      {"not asked for, its name taken", false, {".inventory.json"}, ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = reports_ + std::to_string(n++);
+    test::makeFolder(folder);
+    plant(folder, c.taken);
+    const std::map<std::string, std::string> before = contentsOf(folder);
+    Audit audit;
+    const AuditRun run = Generate(audit, folder, nullptr, AuditOptions{Letterhead(), c.asked});
+    ASSERT_FALSE(run.error) << run.error.text();
+    EXPECT_FALSE(run.overviewError) << run.overviewError.text();
+    const std::string stem = "Audit - PC - " + datePart(audit) + c.suffix;
+    EXPECT_EQ(run.reportPath, sys::joinPath(folder, stem + ".html"));
+    std::map<std::string, std::string> after = contentsOf(folder);
+    if (c.asked) {
+      EXPECT_TRUE(after[stem + ".inventory.json"] == inventoryText(audit))
+          << "the inventory file is not the audit's";
+    }
+    const std::string overview = after[OverviewName("")];
+    EXPECT_EQ(overview.find(".inventory.json"), std::string::npos) << "the overview names it";
+    if (c.asked) after.erase(stem + ".inventory.json");
+    EXPECT_EQ(after.erase(stem + ".html") + after.erase(stem + ".json") + after.erase(kSummary) +
+                  after.erase(OverviewName("")),
+              4u);
+    EXPECT_EQ(changes(after, before), "");
+
+    // The next audit finds this one's data file as the previous audit of the PC (a planted data
+    // file is none it can read).
+    if (std::find(c.taken.begin(), c.taken.end(), ".json") != c.taken.end()) continue;
+    waitPast(audit.Date);
+    Audit next;
+    const AuditRun nextRun = Generate(next, folder, nullptr, AuditOptions{Letterhead(), true});
+    ASSERT_FALSE(nextRun.error) << nextRun.error.text();
+    EXPECT_FALSE(nextRun.previousNote) << nextRun.previousNote.text();
+    ASSERT_TRUE(next.Previous.has_value());
+    EXPECT_EQ(next.Previous->File, stem + ".json");
+  }
+}
+
+// A full disk with the inventory file asked for: the audit fails and the folder is as it was,
+// wherever the disk fills up, the inventory file's turn included.
+TEST_F(GenerateTest, AnInventoryFileThatDoesNotFitFailsTheAudit) {
+  computerNamed("PC");
+  Audit sample;
+  generate(sample, scratch_ / "sample");
+  const size_t page = HTML(sample).size(), data = jsonText(sample).size();
+  const size_t inventory = inventoryText(sample).size();
+  test::makeFolder(reports_);
+  const std::map<std::string, std::string> before = contentsOf(reports_);
+  for (const uint64_t room : {uint64_t{0}, uint64_t{page + data + inventory / 2}}) {
+    SCOPED_TRACE(room);
+    Audit audit;
+    AuditRun run;
+    {
+      test::SmallDisk disk(reports_, room);
+      run = Generate(audit, reports_, nullptr, AuditOptions{Letterhead(), true});
+    }
+    EXPECT_TRUE(run.error);
+    EXPECT_EQ(run.reportPath, "");
+    EXPECT_EQ(changes(contentsOf(reports_), before), "");
+  }
+}
+
 // The same fault with a full disk: a second audit in the same minute whose data file does not
 // fit. Wherever the disk fills up, the folder stays as it was.
 TEST_F(GenerateTest, FailedSaveLeavesTheFolderAsItWas) {
@@ -610,11 +701,7 @@ TEST_F(GenerateTest, ASecondAuditComparesWithTheFirstAndABrokenOneIsOnlyNoted) {
   first.Customer = "Acme Traders";
   const std::string firstPage = generate(first, reports_);
   EXPECT_FALSE(first.Previous);
-  // Audits are dated to the second, and only an earlier one is compared with: the second audit
-  // starts in a later second, as any real one does.
-  while (nowTime().unixSeconds() <= first.Date.unixSeconds()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  waitPast(first.Date);
   Audit second;
   AuditRun run = Generate(second, reports_, nullptr);
   ASSERT_FALSE(run.error);

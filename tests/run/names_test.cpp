@@ -139,6 +139,10 @@ TEST(AuditName, ReadingNames) {
       {"an empty customer part", "Audit -  - PC1 - 2025-03-07 0915.json", true, "", "PC1",
        "2025-03-07 0915", 1},
       {"the page, not the data file", "Audit - PC1 - 2025-03-07 0915.html", false, "", "", "", 0},
+      {"the inventory file, not the data file", "Audit - PC1 - 2025-03-07 0915.inventory.json",
+       false, "", "", "", 0},
+      {"the inventory file in capitals", "Audit - PC1 - 2025-03-07 0915 (2).INVENTORY.JSON", false,
+       "", "", "", 0},
       {"another tool's file", "notes.json", false, "", "", "", 0},
       {"not named for an audit", "Acme - PC1 - 2025-03-07 0915.json", false, "", "", "", 0},
       {"renamed by hand", "Audit - renamed by hand.json", false, "", "", "", 0},
@@ -166,6 +170,27 @@ TEST(AuditName, ReadingNames) {
     EXPECT_EQ(name.stamp, c.stamp);
     EXPECT_EQ(name.copy, c.copy);
   }
+}
+
+// Which files of the folder are data files by their names alone; the inventory file for GLPI
+// ends in ".json" too but is none.
+TEST(DataFileName, Cases) {
+  struct Case {
+    const char* name;
+    std::string file;
+    bool data;
+  } cases[] = {
+      {"an audit's data file", "Audit - PC1 - 2025-03-07 0915.json", true},
+      {"any JSON file", "notes.json", true},
+      {"in capitals", "NOTES.JSON", true},
+      {"the page", "Audit - PC1 - 2025-03-07 0915.html", false},
+      {"an audit's inventory file", "Audit - PC1 - 2025-03-07 0915.inventory.json", false},
+      {"an inventory file in capitals", "X.INVENTORY.JSON", false},
+      {"only the inventory file's ending", ".inventory.json", false},
+      {"an inventory without its dot", "Audit - PC1 - 2025-03-07 0915 inventory.json", true},
+      {"empty", "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isDataFileName(c.file), c.data) << "case: " << c.name;
 }
 
 TEST(OverviewName, Cases) {

@@ -1,0 +1,377 @@
+#include "report/inventory.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "assess/build.h"
+#include "audit/audit.h"
+#include "audit/values.h"
+#include "base/maker.h"
+#include "report/golden_audit.h"
+#include "report/hostile_audit.h"
+#include "test_support.h"
+
+namespace kestrane {
+namespace {
+
+using nlohmann::json;
+
+// What GLPI's inventory.schema.json (glpi-project/inventory_format 1.1, its "version" 0.1,
+// draft-07, every object closed with additionalProperties false) admits in the parts this file
+// writes, with each key's type; a key not in this table is one the schema refuses. Copied by hand
+// from the schema's properties, the keys the exporter does not write included, so that a key moved
+// to the wrong part shows too.
+enum class Kind { kText, kInteger, kFlag, kDateTime, kDate };
+
+using Keys = std::map<std::string, Kind>;
+
+const std::map<std::string, Keys>& schemaKeys() {
+  using K = Kind;
+  static const std::map<std::string, Keys> kTable = {
+      {"hardware",
+       {{"chassis_type", K::kText},
+        {"datelastloggeduser", K::kText},
+        {"defaultgateway", K::kText},
+        {"dns", K::kText},
+        {"lastloggeduser", K::kText},
+        {"memory", K::kInteger},
+        {"name", K::kText},
+        {"swap", K::kInteger},
+        {"uuid", K::kText},
+        {"vmsystem", K::kText},
+        {"workgroup", K::kText},
+        {"type", K::kText},
+        {"description", K::kText},
+        {"winprodid", K::kText},
+        {"winowner", K::kText},
+        {"winprodkey", K::kText},
+        {"wincompany", K::kText},
+        {"winlang", K::kText}}},
+      {"bios",
+       {{"assettag", K::kText},
+        {"bdate", K::kDate},
+        {"bmanufacturer", K::kText},
+        {"bversion", K::kText},
+        {"mmanufacturer", K::kText},
+        {"mmodel", K::kText},
+        {"msn", K::kText},
+        {"skunumber", K::kText},
+        {"smanufacturer", K::kText},
+        {"smodel", K::kText},
+        {"ssn", K::kText},
+        {"biosserial", K::kText},
+        {"enclosureserial", K::kText}}},
+      {"operatingsystem",
+       {{"arch", K::kText},
+        {"boot_time", K::kDateTime},
+        {"dns_domain", K::kText},
+        {"fqdn", K::kText},
+        {"full_name", K::kText},
+        {"hostid", K::kText},
+        {"install_date", K::kDateTime},
+        {"kernel_name", K::kText},
+        {"kernel_version", K::kText},
+        {"name", K::kText},
+        {"service_pack", K::kText},
+        {"version", K::kText}}},
+      {"cpus",
+       {{"core", K::kInteger},
+        {"corecount", K::kInteger},
+        {"description", K::kText},
+        {"external_clock", K::kInteger},
+        {"familyname", K::kText},
+        {"familynumber", K::kText},
+        {"id", K::kText},
+        {"manufacturer", K::kText},
+        {"model", K::kText},
+        {"name", K::kText},
+        {"serial", K::kText},
+        {"speed", K::kInteger},
+        {"stepping", K::kInteger},
+        {"thread", K::kInteger}}},
+      {"memories",
+       {{"capacity", K::kInteger},
+        {"caption", K::kText},
+        {"description", K::kText},
+        {"manufacturer", K::kText},
+        {"memorycorrection", K::kText},
+        {"numslots", K::kInteger},
+        {"serialnumber", K::kText},
+        {"model", K::kText},
+        {"speed", K::kText},
+        {"type", K::kText}}},
+      {"storages",
+       {{"description", K::kText},
+        {"disksize", K::kInteger},
+        {"firmware", K::kText},
+        {"interface", K::kText},
+        {"manufacturer", K::kText},
+        {"model", K::kText},
+        {"name", K::kText},
+        {"serial", K::kText},
+        {"type", K::kText}}},
+      {"drives",
+       {{"description", K::kText},
+        {"letter", K::kText},
+        {"systemdrive", K::kFlag},
+        {"filesystem", K::kText},
+        {"free", K::kInteger},
+        {"serial", K::kText},
+        {"total", K::kInteger},
+        {"label", K::kText}}},
+      {"networks",
+       {{"description", K::kText},
+        {"ipaddress", K::kText},
+        {"ipgateway", K::kText},
+        {"ipmask", K::kText},
+        {"mac", K::kText},
+        {"virtualdev", K::kFlag}}},
+      {"videos",
+       {{"name", K::kText},
+        {"chipset", K::kText},
+        {"memory", K::kInteger},
+        {"resolution", K::kText},
+        {"pcislot", K::kText}}},
+      {"monitors",
+       {{"caption", K::kText},
+        {"description", K::kText},
+        {"manufacturer", K::kText},
+        {"serial", K::kText},
+        {"name", K::kText},
+        {"type", K::kText}}},
+      {"batteries",
+       {{"capacity", K::kInteger},
+        {"real_capacity", K::kInteger},
+        {"date", K::kDate},
+        {"chemistry", K::kText},
+        {"manufacturer", K::kText},
+        {"name", K::kText},
+        {"serial", K::kText},
+        {"voltage", K::kInteger}}},
+      {"antivirus",
+       {{"company", K::kText},
+        {"enabled", K::kFlag},
+        {"guid", K::kText},
+        {"name", K::kText},
+        {"uptodate", K::kFlag},
+        {"version", K::kText}}},
+      {"firewalls", {{"description", K::kText}, {"profile", K::kText}, {"status", K::kText}}},
+      {"softwares",
+       {{"comments", K::kText},
+        {"install_date", K::kDate},
+        {"name", K::kText},
+        {"publisher", K::kText},
+        {"version", K::kText},
+        {"guid", K::kText}}},
+      {"licenseinfos",
+       {{"name", K::kText},
+        {"fullname", K::kText},
+        {"key", K::kText},
+        {"trial", K::kFlag},
+        {"productid", K::kText}}},
+      {"users", {{"domain", K::kText}, {"login", K::kText}}},
+      {"local_groups", {{"id", K::kText}, {"name", K::kText}}},
+  };
+  return kTable;
+}
+
+// Keys that the schema requires in an element of a list, when there is one.
+const std::map<std::string, std::vector<std::string>> kRequired = {
+    {"networks", {"description"}}, {"softwares", {"name"}}, {"firewalls", {"status"}}};
+
+// "where/key", a place in the file.
+std::string below(const std::string& where, const std::string& key) {
+  std::string path = where;
+  path += '/';
+  path += key;
+  return path;
+}
+
+// Every problem the file has against the table, one line each: empty for a file GLPI takes.
+std::string problems(const std::string& text) {
+  std::string found;
+  const auto fail = [&](const std::string& where, const std::string& what) {
+    found += where + ": " + what + "\n";
+  };
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::exception& e) {
+    return std::string("not JSON: ") + e.what();
+  }
+  for (const auto& [key, value] : doc.items()) {
+    if (key != "content" && key != "deviceid" && key != "itemtype") fail(key, "not in schema");
+  }
+  if (doc.value("itemtype", "") != "Computer") fail("itemtype", "not Computer");
+  if (!doc["deviceid"].is_string()) fail("deviceid", "missing");
+  json& content = doc["content"];
+  if (!content["versionclient"].is_string()) fail("versionclient", "missing");
+  static const std::regex kDateTime(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
+  static const std::regex kDate(R"(\d{4}-\d\d-\d\d)");
+  const auto check = [&](const std::string& where, const Keys& keys, const json& object) {
+    if (!object.is_object()) return fail(where, "not an object");
+    if (object.empty()) fail(where, "empty");
+    for (const auto& [key, value] : object.items()) {
+      const auto it = keys.find(key);
+      if (it == keys.end()) {
+        fail(below(where, key), "not in schema");
+        continue;
+      }
+      const bool ok =
+          it->second == Kind::kInteger    ? value.is_number_integer()
+          : it->second == Kind::kFlag     ? value.is_boolean()
+          : !value.is_string()            ? false
+          : it->second == Kind::kDateTime ? std::regex_match(value.get<std::string>(), kDateTime)
+          : it->second == Kind::kDate     ? std::regex_match(value.get<std::string>(), kDate)
+                                          : true;
+      if (!ok) fail(below(where, key), "wrong type or form: " + value.dump());
+    }
+  };
+  for (const auto& [part, value] : content.items()) {
+    if (part == "versionclient") continue;
+    const auto keys = schemaKeys().find(part);
+    if (keys == schemaKeys().end()) {
+      fail(part, "not in schema");
+    } else if (value.is_array()) {
+      if (value.empty()) fail(part, "empty list");
+      for (size_t i = 0; i < value.size(); ++i) {
+        const std::string where = below(part, std::to_string(i));
+        check(where, keys->second, value[i]);
+        const auto required = kRequired.find(part);
+        if (required == kRequired.end()) continue;
+        for (const std::string& key : required->second) {
+          if (!value[i].contains(key)) fail(below(where, key), "required, missing");
+        }
+      }
+    } else {
+      check(part, keys->second, value);
+    }
+  }
+  return found;
+}
+
+// A product key of five groups of five: only the last group may be visible.
+std::string visibleKeys(const std::string& text) {
+  static const std::regex kKey(R"([A-Za-z0-9]{5}(-[A-Za-z0-9]{5}){4})");
+  std::string found;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), kKey); it != std::sregex_iterator();
+       ++it) {
+    if (!it->str().starts_with("XXXXX-XXXXX-XXXXX-XXXXX-")) found += it->str() + " ";
+  }
+  return found;
+}
+
+const char* const kMachines[] = {"collector-output.txt", "collector-office-desktop.txt",
+                                 "collector-risky-desktop.txt", "collector-os-only.txt"};
+
+TEST(Inventory, RecordedMachinesMatchTheSchema) {
+  for (const char* machine : kMachines) {
+    for (const bool fullKey : {false, true}) {
+      Audit audit;
+      audit.FullKey = fullKey;
+      audit.Date = dmtf("20240523101530");
+      BuildAudit(ParseOutput(test::readData(machine)), audit, audit.Date);
+      const std::string text = inventoryText(audit);
+      EXPECT_EQ(problems(text), "") << machine;
+      EXPECT_EQ(visibleKeys(text), "") << machine << " full keys " << fullKey;
+      for (const std::string* key : {&audit.InstalledKey, &audit.OEMKey}) {
+        if (!key->empty()) {
+          EXPECT_EQ(text.find(*key), std::string::npos) << machine << " " << *key;
+        }
+      }
+    }
+  }
+}
+
+// The recorded laptop in the schema's units: memory and drives in units of 2^20 bytes, disks in
+// 10^6, dates in local time; and nothing the audit did not read.
+TEST(Inventory, RecordedLaptopInTheSchemasUnits) {
+  const Audit audit = test::goldenAudit(test::readData("collector-output.txt"));
+  const json doc = json::parse(inventoryText(audit));
+  const json& c = doc["content"];
+  EXPECT_EQ(c["versionclient"], "Kestrane_v" + std::to_string(KESTRANE_VERSION_MAJOR) + "." +
+                                    std::to_string(KESTRANE_VERSION_MINOR));
+  EXPECT_EQ(c["hardware"]["memory"], std::llround(audit.RAMTotal / 1048576));
+  ASSERT_FALSE(audit.Volumes.empty());
+  EXPECT_EQ(c["drives"][0]["total"], std::llround(audit.Volumes[0].Size / 1048576));
+  EXPECT_EQ(c["drives"][0]["free"], std::llround(audit.Volumes[0].Free / 1048576));
+  ASSERT_FALSE(audit.Disks.empty());
+  EXPECT_EQ(c["storages"][0]["disksize"], std::llround(audit.Disks[0].Bytes / 1e6));
+  EXPECT_EQ(c["softwares"].size(), audit.Software.size());
+  // The processor's whole count of threads, as in the schema's examples ("core": 2, "thread": 4),
+  // not the threads per core its title speaks of.
+  EXPECT_EQ(c["cpus"][0]["core"], 4);
+  EXPECT_EQ(c["cpus"][0]["thread"], 8);
+  EXPECT_EQ(
+      c["operatingsystem"].dump(),
+      R"({"arch":"64-bit","boot_time":"2024-05-21 08:19:44","full_name":"Windows 10 Pro",)"
+      R"("install_date":"2022-06-08 14:35:12","kernel_version":"19045.4412","name":"Windows",)"
+      R"("version":"22H2"})");
+  EXPECT_TRUE(std::regex_match(doc["deviceid"].get<std::string>(),
+                               std::regex(R"([A-Za-z0-9._-]+-2024-05-23-10-15-30)")))
+      << doc["deviceid"];
+}
+
+// GLPI takes a computer's UUID for its identity: a placeholder many boards share would merge them
+// into one asset, so only a real one is written.
+TEST(Inventory, OnlyARealUuid) {
+  const struct {
+    const char* uuid;
+    bool written;
+  } cases[] = {
+      {"4C4C4544-0038-4B10-8032-C7C04F4B3332", true},
+      {"00000000-0000-0000-0000-000000000000", false},
+      {"FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF", false},
+      {"03000200-0400-0500-0006-000700080009", false},
+      {"", false},
+  };
+  Audit audit = test::goldenAudit(test::readData("collector-output.txt"));
+  for (const auto& c : cases) {
+    audit.UUID = c.uuid;
+    const json hardware = json::parse(inventoryText(audit))["content"]["hardware"];
+    EXPECT_EQ(hardware.contains("uuid"), c.written) << c.uuid;
+    if (c.written) {
+      EXPECT_EQ(hardware["uuid"], c.uuid);
+    }
+  }
+}
+
+// Characters a JSON writer must escape or keep whole, and bytes that are not UTF-8.
+const char* const kHostileTexts[] = {
+    "\"q\" \\ \\\" \t\x01\x1F\r\n }]},\"x\":[",
+    "M\xC3\xBCller \xE2\x82\xAC \xE2\x80\xA8 \xF0\x9F\x96\xA5",
+    "\xFF\xC3 cut \xE2\x82",
+    "ABCDE-FGHIJ-KLMNO-PQRST-UVWXY",
+    " ",
+};
+
+TEST(Inventory, HostileTextsStayInsideTheirStrings) {
+  for (const char* h : kHostileTexts) {
+    Audit audit = test::hostileAudit(h);
+    audit.Date = dmtf("20240523101530");
+    EXPECT_EQ(problems(inventoryText(audit)), "") << h;
+  }
+}
+
+TEST(Inventory, NoProductKeyEvenWhenThePageShowsThemWhole) {
+  Audit audit = test::goldenAudit(test::readData("collector-output.txt"));
+  audit.FullKey = true;
+  audit.InstalledKey = "BCDFG-HJKMP-QRTVW-XY234-6789B";
+  audit.OEMKey = "YTMG3-N6DKC-DKB77-7M9GH-8HVX7 (OEM:DM)";
+  audit.WinKey5 = "ABCDE-FGHIJ-KLMNO-PQRST-UVWXY";  // never a last group, so never written
+  audit.OfficeLics.push_back({"Office", "Licensed", "Retail", "PQRST-UVWXY"});
+  const std::string text = inventoryText(audit);
+  EXPECT_EQ(visibleKeys(text), "");
+  for (const char* part : {"BCDFG", "YTMG3", "ABCDE", "PQRST"}) {
+    EXPECT_EQ(text.find(part), std::string::npos) << part;
+  }
+}
+
+}  // namespace
+}  // namespace kestrane
