@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "report/overview.h"
 #include "report/csv.h"
+#include "report/overview.h"
 
 namespace {
 
