@@ -591,6 +591,11 @@ Error parseAuditSummary(std::string_view text, Audit& audit) {
 
 bool claimsDataFile(std::string_view text, std::string& customer) {
   customer.clear();
+  // A text that is no well-formed JSON is none, told without the library: out of memory in the
+  // library's own path for a malformed text ended the 32-bit program instead of throwing, and the
+  // files asked about here are the damaged ones.
+  std::vector<std::pair<size_t, size_t>> spans;
+  if (!Skimmer(text).run({}, spans).empty()) return false;
   Node document;
   if (!parseDocument(text, document).empty()) return false;
   const Node* format = document.find("format");

@@ -294,7 +294,9 @@ TEST(SiteOverview, RunningOutOfMemoryIsNoCrash) {
   ASSERT_FALSE(WriteOverview(scratch.path(), "Halden & Co", test::siteNow(), path));
   const long allocations = test::allocationCount() - from;
   ASSERT_GT(allocations, 100);
-  for (long n = 0; n < allocations; n += std::max(1L, allocations / 500)) {
+  // Every allocation, not a sample: one in the library's path for a damaged file ended the
+  // 32-bit program, and a sample stepped over it.
+  for (long n = 0; n < allocations; ++n) {
     test::failAllocationAfter(n);
     try {
       (void)WriteOverview(scratch.path(), "Halden & Co", test::siteNow(), path);
