@@ -19,7 +19,7 @@ inline constexpr int kDataDepthLimit = 16;
 // How much of a data file a reader of many (the site overview) reads first, hoping that its start
 // holds all it needs (parseAuditSummary): all but the lists of a PC's audit, its observations and
 // changes included, fit in a few kilobytes; a longer file is read whole.
-inline constexpr size_t kDataFileStart = 16 * 1024;
+inline constexpr size_t kDataFileStart = size_t{16} * 1024;
 
 // An audit read back from a data file's text (json_read.cpp), the form values, facts and
 // findings as the file holds them; texts the page shows beside a fact in machine form (sizes,

@@ -806,7 +806,8 @@ def test_names_taken(cli):
 
 
 def test_huge(cli):
-    """2,000,000 programs in the 32-bit program: the audit fails as too large and writes nothing.
+    """2,000,000 programs in the 32-bit program limited to 2 GB: the audit fails as too large and
+    writes nothing.
     The 240 MB output outgrows the program's memory: once the page stayed behind without its data
     file and row, and the process ended on an uncaught std::bad_alloc without a log line. Only
     where the shipped 32-bit program runs: the 64-bit build has the memory, and would write two
@@ -827,8 +828,15 @@ def test_huge(cli):
                         out.write(b"".join(block))
                         block = []
                 out.write(b"".join(block))
+    # The shipped program may use 4 GB under 64-bit Windows (and Wine), where this output fits: a
+    # copy without that mark keeps the 2 GB in which it does not, so that running out is seen.
+    exe = bytearray(read_bytes(cli.exe))
+    characteristics = int.from_bytes(exe[0x3C:0x40], "little") + 4 + 18
+    exe[characteristics] &= ~0x20
+    small = cli.scratch / "Kestrane-2GB.exe"
+    small.write_bytes(bytes(exe))
     before = cli.log_lines()
-    cli.run("huge", cli.windows_path(huge), f"/out={cli.win_scratch}\\huge")
+    cli.run("huge", cli.windows_path(huge), f"/out={cli.win_scratch}\\huge", exe=small)
     huge.unlink()
     cli.expect_status("huge", 1)
     line = cli.last_log_line()
