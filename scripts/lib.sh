@@ -10,7 +10,7 @@ KESTRANE_PACKAGES=(cmake ninja-build g++ clang clang-tidy libclang-rt-14-dev goo
 
 log() { printf '== %s\n' "$*"; }
 
-# The program's version for people ("1.2"), from the one place that holds it.
+# The program's version for people ("1.3"), from the one place that holds it.
 kestrane_version() {
   local major minor
   major=$(sed -n 's/^#define KESTRANE_VERSION_MAJOR \([0-9]*\)$/\1/p' src/base/maker.h)

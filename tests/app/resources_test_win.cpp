@@ -149,10 +149,10 @@ TEST_F(Program, VersionRecord) {
   } cases[] = {
       {L"CompanyName", "Orvanta"},
       {L"FileDescription", "Kestrane"},
-      {L"FileVersion", "1.2"},
+      {L"FileVersion", "1.3"},
       {L"InternalName", "Kestrane"},
       {L"ProductName", "Kestrane"},
-      {L"ProductVersion", "1.2"},
+      {L"ProductVersion", "1.3"},
       {L"OriginalFilename", "Kestrane.exe"},
   };
   for (const auto& c : cases) EXPECT_EQ(text(c.name), c.want) << sys::narrow(c.name);

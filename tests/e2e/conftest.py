@@ -42,7 +42,7 @@ def _maker_define(name):
 
 
 def kestrane_version():
-    """The program's version for people ("1.2"), from the one place that holds it."""
+    """The program's version for people ("1.3"), from the one place that holds it."""
     return f"{_maker_define('KESTRANE_VERSION_MAJOR')}.{_maker_define('KESTRANE_VERSION_MINOR')}"
 
 
