@@ -155,8 +155,9 @@ void App::create() {
   // ellipsis, instead of wrapping onto a second line that the control's height cuts off unseen;
   // the success box has the folder and the name whole. (SS_PATHELLIPSIS, meant to keep the end
   // in view, puts an ellipsis at both ends of a text without a backslash under Wine.)
+  const std::string ready = "Ready. Click 'Generate Audit Report' (takes about 30-60 seconds).";
   status = w->Ctl(ctl::kStatus, "STATIC",
-                  "Ready. Click 'Generate Audit Report' (takes about 30-60 seconds).",
+                  cfgUnusable ? withNote(ready, letterheadNotUsed(cfgUnusable)) : ready,
                   SS_NOPREFIX | SS_ENDELLIPSIS, 0, 20, 430, 600, 20)
                .hwnd;
   w->statics[status] = RGB(30, 40, 55);
@@ -312,8 +313,13 @@ void App::openOverview() {
   std::vector<std::string> names;
   names.reserve(unplaced.size());
   for (const UnplacedFile& file : unplaced) names.push_back(file.name);
-  win::setText(status, withNote(overviewStatus(path, names), logoError.text()));
+  win::setText(status, withLetterheadNotes(overviewStatus(path, names), logoError));
   win::shellOpen(path);
+}
+
+std::string App::withLetterheadNotes(std::string text, const Error& logo) const {
+  if (cfgUnusable) text = withNote(std::move(text), letterheadNotUsed(cfgUnusable));
+  return withNote(std::move(text), logo.text());
 }
 
 void App::beginSaving() {
@@ -335,8 +341,8 @@ void App::done(const std::string& path, const Audit& audit, const Error& error,
   win::setText(btnGen, kGenerate);
   setFormEnabled(true);
   if (error) {
-    win::setText(status, withNote(withSettingsNote("Error: " + error.text(), settingsError),
-                                  logoError.text()));
+    win::setText(status, withLetterheadNotes(
+                             withSettingsNote("Error: " + error.text(), settingsError), logoError));
     win::msgBox(w->Hwnd, "Could not create the audit report:\n" + error.text(), kCaption,
                 MB_OK | MB_ICONERROR);
     return;
@@ -352,7 +358,9 @@ void App::done(const std::string& path, const Audit& audit, const Error& error,
     saved = withNote(std::move(saved), movedLine(pc.computer, pc.from, trimSpace(audit.Customer)));
   }
   win::setText(status,
-               withNote(withSettingsNote(std::move(saved), settingsError), logoError.text()));
+               withLetterheadNotes(withSettingsNote(std::move(saved), settingsError), logoError));
+  // Saved whole at the audit's start: what the damaged file held is gone, and it has been said.
+  if (!settingsError) cfgUnusable = Error();
   win::shellOpen(path);
   const bool missed = summaryError || overviewError;
   win::msgBox(w->Hwnd,
@@ -385,7 +393,7 @@ int runWindowMode() {
   InitCommonControlsEx(&controls);
 
   App app;
-  app.cfg = loadCfgFor(sys::exeFolder());
+  app.cfg = loadCfgFor(sys::exeFolder(), &app.cfgUnusable);
   app.create();
   win::RunLoop();
   // A worker still running would go on reading shared tables while the C runtime destroys

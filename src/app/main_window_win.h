@@ -52,6 +52,9 @@ struct App {
   Error settingsError;
   // Why the running or last audit's report was made without the letterhead's logo, if so.
   Error logoError;
+  // Why none of the settings read at start-up could be used, so that the reports go out without
+  // the letterhead; cleared once an audit has saved the settings whole again.
+  Error cfgUnusable;
   // Where the keyboard focus was when the running audit started; it goes back there at the end.
   HWND focusBefore = nullptr;
   // This PC as the window's last audit found it: its computer name, maker, model and serial
@@ -61,6 +64,10 @@ struct App {
   App() = default;
   App(const App&) = delete;
   App& operator=(const App&) = delete;
+
+  // A status text with what its page's letterhead missed after it: the settings that could not
+  // be used (cfgUnusable), then the logo left out (logo), each when it happened.
+  std::string withLetterheadNotes(std::string text, const Error& logo) const;
 
   // Builds the form from cfg, installs the command handler and the close guard, and shows the
   // window with the focus in the customer box. Call once, on the user-interface thread.

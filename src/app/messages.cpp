@@ -103,6 +103,8 @@ std::string successMessage(std::string_view computer, std::string_view folder,
   return text;
 }
 
+std::string letterheadNotUsed(const Error& why) { return "Letterhead not used: " + why.text(); }
+
 std::string withNote(std::string status, std::string_view note) {
   if (!note.empty()) status += "  (" + std::string(note) + ")";
   return status;

@@ -57,6 +57,10 @@ std::string movedLine(std::string_view computer, std::string_view from, std::str
 // when it can be used, else why it is left out (readLogo's error). Reads the file.
 std::string logoStatus(const std::string& path);
 
+// Why the reports go out without the letterhead: "Letterhead not used: " and the settings file's
+// error ("read <path>: <reason>"), for the log and the status line alike.
+std::string letterheadNotUsed(const Error& why);
+
 // status with a note after it in brackets, two blanks between: "<status>  (<note>)"; status
 // alone when note is empty.
 std::string withNote(std::string status, std::string_view note);

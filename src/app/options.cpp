@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/messages.h"
 #include "app/settings.h"
 #include "base/text.h"
 
@@ -83,9 +84,14 @@ Letterhead commandLineLetterhead(const Options& options, const std::string& exeF
   note.clear();
   Cfg cfg;
   if (options.letterhead.empty()) {
-    cfg = loadCfgFor(exeFolder);
+    Error unusable;
+    cfg = loadCfgFor(exeFolder, &unusable);
+    if (unusable) {
+      note = letterheadNotUsed(unusable);
+      return {};
+    }
   } else if (Error err = readCfgFile(options.letterhead, cfg)) {
-    note = "Letterhead not used: " + err.text();
+    note = letterheadNotUsed(err);
     return {};
   }
   Error logoError;

@@ -46,7 +46,8 @@ Audit commandLineAudit(const Options& options, const std::string& signedInUser);
 // exeFolder, or of the settings file options.letterhead names. What cannot be used is left out
 // and note says why (empty when all is used): a settings file that cannot be read ("Letterhead
 // not used: read <path>: <reason>", and no letterhead at all, rather than another company's; a
-// damaged file too, see readCfgFile),
+// damaged file too, see readCfgFile; the program's own settings only when none of them can be
+// used, see loadCfgFor),
 // or a logo (readLogo's error, the rest of the letterhead kept). Never stops the audit.
 Letterhead commandLineLetterhead(const Options& options, const std::string& exeFolder,
                                  std::string& note);

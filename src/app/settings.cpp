@@ -90,15 +90,22 @@ class CfgReader : public nlohmann::json_sax<nlohmann::json> {
     return false;
   }
 
-  // Why the text cannot be used as a whole, for a file that must be: "empty", "not valid JSON",
-  // "not a JSON object", or "\"<key>\" is not a text" for the first of its keys (as spelled there)
-  // whose value is none; empty when nothing is wrong.
-  std::string fault(std::string_view json) const {
+  // Why nothing of the text can be used: "empty", "not valid JSON" or "not a JSON object";
+  // empty when its object was read.
+  std::string unusable(std::string_view json) const {
     if (trimSpace(json).empty()) return "empty";
     if (broken_) return "not valid JSON";
     if (!isObject_) return "not a JSON object";
-    if (!notText_.empty()) return "\"" + notText_ + "\" is not a text";
     return {};
+  }
+
+  // Why the text cannot be used as a whole, for a file that must be: unusable's reasons, or
+  // "\"<key>\" is not a text" for the first of its keys (as spelled there) whose value is none;
+  // empty when nothing is wrong.
+  std::string fault(std::string_view json) const {
+    std::string why = unusable(json);
+    if (why.empty() && !notText_.empty()) why = "\"" + notText_ + "\" is not a text";
+    return why;
   }
 
  private:
@@ -187,18 +194,21 @@ std::string cfgFile(std::string_view folderName) {
 
 namespace {
 
-// decodeCfg, and in fault why the text cannot be used whole (CfgReader::fault).
-Cfg decodeWithFault(std::string_view json, std::string& fault) {
+// decodeCfg, and in fault why the text cannot be used whole (CfgReader::fault); in unusable,
+// when not null, why none of it can (CfgReader::unusable).
+Cfg decodeWithFault(std::string_view json, std::string& fault, std::string* unusable = nullptr) {
   // The reader takes a NUL byte for the end of the input and ignores whatever follows, yet JSON
   // allows none anywhere.
   if (json.find('\0') != std::string_view::npos) {
     fault = "not valid JSON";
+    if (unusable != nullptr) *unusable = fault;
     return {};
   }
   CfgReader reader;
   // sax_parse reports every failure through parse_error rather than by throwing.
   nlohmann::json::sax_parse(json.begin(), json.end(), &reader);
   fault = reader.fault(json);
+  if (unusable != nullptr) *unusable = reader.unusable(json);
   return reader.result();
 }
 
@@ -212,15 +222,26 @@ Cfg decodeCfg(std::string_view json) {
 namespace {
 
 // The settings from the first of the files that can be read; empty settings when none can.
-Cfg loadFirst(std::initializer_list<const std::string*> files) {
-  std::string text;
+// When that file is there but none of it can be used, unusable (when not null) says why, as
+// readCfgFile would; otherwise it is cleared.
+Cfg loadFirst(std::initializer_list<const std::string*> files, Error* unusable = nullptr) {
+  if (unusable != nullptr) *unusable = Error();
   for (const std::string* file : files) {
     uint64_t size = 0;
-    if (sys::fileSize(*file, size) && size > kMaxCfgBytes) return {};
-    if (!sys::readFile(*file, text)) break;
+    std::string text;
+    const bool large = sys::fileSize(*file, size) && size > kMaxCfgBytes;
+    if (!large && sys::readFile(*file, text)) continue;
+    if (large || text.size() > kMaxCfgBytes) {
+      if (unusable != nullptr) *unusable = Error("read " + *file + ": larger than a settings file");
+      return {};
+    }
+    std::string fault;
+    std::string why;
+    Cfg cfg = decodeWithFault(text, fault, &why);
+    if (unusable != nullptr && !why.empty()) *unusable = Error("read " + *file + ": " + why);
+    return cfg;
   }
-  if (text.size() > kMaxCfgBytes) return {};
-  return decodeCfg(text);
+  return {};
 }
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
@@ -272,11 +293,13 @@ std::string joined(std::string root, const std::vector<std::string>& parts) {
 
 }  // namespace
 
-Cfg loadCfgFrom(const std::string& path, const std::string& legacyPath) {
-  return loadFirst({&path, &legacyPath});
+Cfg loadCfgFrom(const std::string& path, const std::string& legacyPath, Error* unusable) {
+  return loadFirst({&path, &legacyPath}, unusable);
 }
 
-Cfg loadCfg() { return loadCfgFrom(cfgFile("Kestrane"), cfgFile("OrvantaKestrane")); }
+Cfg loadCfg(Error* unusable) {
+  return loadCfgFrom(cfgFile("Kestrane"), cfgFile("OrvantaKestrane"), unusable);
+}
 
 std::string relativeFolder(const std::string& folder, const std::string& base) {
   if (rootLength(folder) == 0 || !sameName(rootOf(folder), rootOf(base))) return folder;
@@ -404,12 +427,12 @@ std::string programCfgFile(const std::string& exeFolder) {
   return {};
 }
 
-Cfg loadCfgFor(const std::string& exeFolder) {
+Cfg loadCfgFor(const std::string& exeFolder, Error* unusable) {
   const std::string beside = programCfgFile(exeFolder);
-  if (beside.empty()) return loadCfg();
+  if (beside.empty()) return loadCfg(unusable);
   const std::string current = cfgFile("Kestrane");
   const std::string legacy = cfgFile("OrvantaKestrane");
-  Cfg cfg = loadFirst({&beside, &current, &legacy});
+  Cfg cfg = loadFirst({&beside, &current, &legacy}, unusable);
   cfg.Folder = resolvedFolder(cfg.Folder, exeFolder);
   cfg.Logo = resolvedFolder(cfg.Logo, exeFolder);
   return cfg;

@@ -51,10 +51,13 @@ std::string cfgFile(std::string_view folderName);
 // The settings from cfgFile("Kestrane"), or, when that cannot be read, from the legacy
 // cfgFile("OrvantaKestrane"), which is never written. Never fails: a missing, unreadable or
 // malformed file gives empty settings, and a value that is not a text empties only its field.
-Cfg loadCfg();
+// A file read of which nothing could be used (empty, not valid JSON, not a JSON object, larger
+// than a settings file) is named in unusable, when not null, with readCfgFile's reason: its
+// letterhead and form values are lost to this run, which the technician must hear of.
+Cfg loadCfg(Error* unusable = nullptr);
 
 // The same from explicit paths: the legacy file is read only when the first cannot be.
-Cfg loadCfgFrom(const std::string& path, const std::string& legacyPath);
+Cfg loadCfgFrom(const std::string& path, const std::string& legacyPath, Error* unusable = nullptr);
 
 // The settings file that travels with the program: "Kestrane.json" in exeFolder when one is
 // there (whatever the folder, and whether or not it can be written), or when the program runs
@@ -66,8 +69,8 @@ std::string programCfgFile(const std::string& exeFolder);
 // The settings for the program running from exeFolder: from programCfgFile(exeFolder), or when
 // that cannot be read from cfgFile("Kestrane"), then the legacy file; a relative Folder is
 // resolved against exeFolder, so a new drive letter changes nothing. Without a file beside the
-// program, loadCfg(). Never fails.
-Cfg loadCfgFor(const std::string& exeFolder);
+// program, loadCfg(). Never fails; unusable as loadCfg's.
+Cfg loadCfgFor(const std::string& exeFolder, Error* unusable = nullptr);
 
 // folder written relative to base ("Audit Reports", "..\Audits\Site A", "." for base itself)
 // when both are absolute on one drive or share, names compared without regard to letter case;

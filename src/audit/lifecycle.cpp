@@ -144,8 +144,10 @@ struct ServerRow {
 
 // Windows Server by build, each release its own product with one end of extended support for
 // all its editions. Confirmed from Microsoft's lifecycle data (MicrosoftDocs/lifecycle-data-pr,
-// checked 17-12-2026), each row's source file beside it; Windows Server 2025 is not in that
-// archive and agrees with several secondary sources quoting Microsoft's lifecycle page.
+// checked 17-12-2026), each row's source file beside it. Windows Server 2025 is not in that
+// archive: its row is Microsoft's lifecycle page for it (learn.microsoft.com/lifecycle/products/
+// windows-server-2025), read through a copy of its table taken on 12-11-2026 whose dates are in
+// UTC, a day after the page's (the copy's other rows are this table's, each a day later).
 constexpr std::array<ServerRow, 7> kServerRows{{
     {7601, "2008 R2", 2020, 1, 14},   // windows-server-2008-r2 (Service Pack 1)
     {9200, "2012", 2023, 10, 10},     // windows-server-2012
@@ -153,7 +155,7 @@ constexpr std::array<ServerRow, 7> kServerRows{{
     {14393, "2016", 2027, 1, 12},     // windows-server-2016
     {17763, "2019", 2029, 1, 9},      // windows-server-2019
     {20348, "2022", 2031, 10, 14},    // windows-server-2022
-    {26100, "2025", 2034, 10, 10},    // not confirmed on a Microsoft page reachable from here
+    {26100, "2025", 2034, 11, 14},    // windows-server-2025 (see above)
 }};
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST(MainWindowText, AboutHasVersionMakerAddressContactsAndRights) {
   EXPECT_EQ(std::regex_search(about, std::regex("[^\r]\n|\r[^\n]|\r$")), false) << about;
   std::smatch m;
   const std::regex shape(
-      "Kestrane\r\nVersion 1\\.2\r\n\r\nMade by Orvanta\r\n([^\r]+)\r\n([^\r]+)\r\n\r\n"
+      "Kestrane\r\nVersion 1\\.3\r\n\r\nMade by Orvanta\r\n([^\r]+)\r\n([^\r]+)\r\n\r\n"
       "Telephone: ([^\r]+)\r\nE-mail: ([^\r]+)\r\nWeb: ([^\r]+)\r\n\r\n"
       "\xC2\xA9 20[0-9][0-9] Orvanta\\. All rights reserved\\.");
   ASSERT_TRUE(std::regex_match(about, m, shape)) << about;

@@ -303,6 +303,17 @@ TEST(CommandLineLetterhead, SavedOrNamedFile) {
         << c.name;
   }
   EXPECT_FALSE(letterheadMissed(Options{}, "Logo left out: read x.png: gone"));
+
+  // The program's own settings damaged: no letterhead, and the log says why, though the run
+  // asked for none by name.
+  const std::string broken = scratch / "Broken";
+  test::makeFolder(broken);
+  const std::string beside = sys::joinPath(broken, "Kestrane.json");
+  ASSERT_FALSE(sys::writeFile(beside, "{\"company\": \"Cut Lt"));
+  std::string note;
+  EXPECT_EQ(commandLineLetterhead(Options{}, broken, note).company, "");
+  EXPECT_EQ(note, "Letterhead not used: read " + beside + ": not valid JSON");
+  EXPECT_FALSE(letterheadMissed(Options{}, note));
 }
 
 }  // namespace

@@ -404,8 +404,9 @@ TEST_F(SettingsFileTest, LoadTakesTheNewFileThenTheLegacyOne) {
   }
 }
 
-// Damages a good file on purpose; each must read as empty settings.
-TEST_F(SettingsFileTest, DamagedFilesGiveEmptySettings) {
+// Damages a good file on purpose; each must read as empty settings, and say why: the letterhead
+// and the form values it held are lost to the run, which the technician must hear of.
+TEST_F(SettingsFileTest, DamagedFilesGiveEmptySettingsAndSayWhy) {
   const std::string good = encodeCfg(kFull);
   std::mt19937 random(12);
   std::string garbage(4u << 20, '\0');
@@ -417,26 +418,42 @@ TEST_F(SettingsFileTest, DamagedFilesGiveEmptySettings) {
   struct Case {
     const char* name;
     std::string content;
+    const char* why;
   } cases[] = {
-      {"cut in the middle", good.substr(0, good.size() / 2)},
-      {"cut before the closing brace", good.substr(0, good.size() - 1)},
-      {"empty", ""},
-      {"4 MB of random bytes", garbage},
-      {"4 MB of JSON characters in no order", printable},
-      {"4 MB of open brackets", "{\"folder\":" + std::string(4u << 20, '[')},
-      {"a good file followed by garbage", good + garbage},
+      {"cut in the middle", good.substr(0, good.size() / 2), "not valid JSON"},
+      {"cut before the closing brace", good.substr(0, good.size() - 1), "not valid JSON"},
+      {"empty", "", "empty"},
+      {"an array", "[" + good + "]", "not a JSON object"},
+      {"4 MB of random bytes", garbage, "not valid JSON"},
+      {"4 MB of JSON characters in no order", printable, "not valid JSON"},
+      {"4 MB of open brackets", "{\"folder\":" + std::string(4u << 20, '['), "not valid JSON"},
+      {"a good file followed by garbage", good + garbage, "not valid JSON"},
       // Beyond any settings file: not even parsed.
       {"a valid object of 17 MB",
-       "{\"x\":\"" + std::string(17u << 20, 'x') + "\"," + good.substr(1)},
+       "{\"x\":\"" + std::string(17u << 20, 'x') + "\"," + good.substr(1),
+       "larger than a settings file"},
   };
   for (const Case& c : cases) {
     put(path_, c.content);
     put(legacy_, good);
-    EXPECT_EQ(show(loadCfg()), show({})) << "case: " << c.name;
+    Error unusable;
+    EXPECT_EQ(show(loadCfg(&unusable)), show({})) << "case: " << c.name;
+    EXPECT_EQ(unusable.text(), "read " + path_ + ": " + c.why) << "case: " << c.name;
   }
   // Large but within bounds, and valid: read.
   put(path_, "{\"x\":\"" + std::string(4u << 20, 'x') + "\"," + good.substr(1));
-  EXPECT_EQ(show(loadCfg()), show(kFull));
+  Error unusable(std::string("left from before"));
+  EXPECT_EQ(show(loadCfg(&unusable)), show(kFull));
+  EXPECT_FALSE(unusable) << unusable.text();
+  // A value of the wrong type costs only its field, which is no reason to speak up.
+  put(path_, "{\"company\": 7, \"customer\": \"Smith\"}");
+  EXPECT_EQ(loadCfg(&unusable).Customer, "Smith");
+  EXPECT_FALSE(unusable) << unusable.text();
+  // Neither file there: the first start, nothing lost.
+  std::filesystem::remove(fsPath(path_));
+  std::filesystem::remove(fsPath(legacy_));
+  EXPECT_EQ(show(loadCfg(&unusable)), show({}));
+  EXPECT_FALSE(unusable) << unusable.text();
 }
 
 TEST_F(SettingsFileTest, SaveWritesTheFileWhole) {

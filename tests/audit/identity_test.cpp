@@ -479,7 +479,7 @@ TEST(WindowsSection, ServersByProductTypeWithTheirOwnEnd) {
        true, "14-10-2031"},
       // Build 26100 is also Windows 11 24H2: the product type picks the server's end.
       {"Windows Server 2025", "@@os\nVersion=10.0.26100\nBuildNumber=26100\nProductType=3\n", true,
-       "10-10-2034"},
+       "14-11-2034"},
       {"Windows Server 2016", "@@os\nVersion=10.0.14393\nBuildNumber=14393\nProductType=3\n", true,
        "12-01-2027"},
       {"Windows Server 2012 R2", "@@os\nVersion=6.3.9600\nBuildNumber=9600\nProductType=3\n", true,

@@ -710,6 +710,33 @@ def test_letterhead(s):
     s.close_form("letterhead")
 
 
+def test_damaged_settings(s):
+    """Settings beside the program cut short: the window says at once that the letterhead is not
+    used, and again after the audit; the audit saves the settings whole.
+
+    Read as empty settings, a damaged file once gave reports under the maker's placeholder
+    details with nothing said.
+    """
+    s.beside.write_text('{"company": "Fenwick IT", "line1": "12 Mill La', encoding="utf-8")
+    beside = esc(f"{s.win_scratch}\\app\\Kestrane.json")
+    note = f"  (Letterhead not used: read {beside}: not valid JSON)"
+    s.open_form("damaged-settings", s.recording, 0)
+    s.drive("damaged-settings", "text", "status", "--", "set", "customer", "Smith & Sons", "--",
+            "set", "folder", s.reports_a, "--", "click", "generate", "--", "watch", "status",
+            "120", "Report saved", "Error:", "--", "wait-box", "30", "--", "press", "ok", "10")
+    ready = s.value("damaged-settings", "text status")
+    if not ready.endswith(note):
+        s.fail(f"at start the status line reads '{ready}'")
+    status = s.last_watched("damaged-settings", "status")
+    if not (status.startswith("Report saved: ") and status.endswith(note)):
+        s.fail(f"after the audit the status line reads '{status}'")
+    try:
+        json.loads(s.beside.read_text(encoding="utf-8"))
+    except (OSError, ValueError) as error:
+        s.fail(f"the settings were not saved whole: {error}")
+    s.close_form("damaged-settings")
+
+
 def test_inventory(s):
     """The GLPI check box: ticked, the audit writes the inventory file; kept ticked for next time.
 
