@@ -126,8 +126,8 @@ TEST_F(Program, VersionRecord) {
            std::to_string(HIWORD(ls)) + "." + std::to_string(LOWORD(ls));
   };
   EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-  EXPECT_EQ(dotted(fixed->dwFileVersionMS, fixed->dwFileVersionLS), "1.2.0.0");
-  EXPECT_EQ(dotted(fixed->dwProductVersionMS, fixed->dwProductVersionLS), "1.2.0.0");
+  EXPECT_EQ(dotted(fixed->dwFileVersionMS, fixed->dwFileVersionLS), KESTRANE_VERSION_FULL);
+  EXPECT_EQ(dotted(fixed->dwProductVersionMS, fixed->dwProductVersionLS), KESTRANE_VERSION_FULL);
   EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
 
   ASSERT_TRUE(VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", &value, &length));
@@ -147,12 +147,9 @@ TEST_F(Program, VersionRecord) {
     const wchar_t* name;
     std::string want;
   } cases[] = {
-      {L"CompanyName", "Orvanta"},
-      {L"FileDescription", "Kestrane"},
-      {L"FileVersion", "1.3"},
-      {L"InternalName", "Kestrane"},
-      {L"ProductName", "Kestrane"},
-      {L"ProductVersion", "1.3"},
+      {L"CompanyName", "Orvanta"},           {L"FileDescription", "Kestrane"},
+      {L"FileVersion", KESTRANE_VERSION},    {L"InternalName", "Kestrane"},
+      {L"ProductName", "Kestrane"},          {L"ProductVersion", KESTRANE_VERSION},
       {L"OriginalFilename", "Kestrane.exe"},
   };
   for (const auto& c : cases) EXPECT_EQ(text(c.name), c.want) << sys::narrow(c.name);
@@ -172,7 +169,7 @@ TEST_F(Program, Manifest) {
   ASSERT_FALSE(manifest.empty()) << "no manifest";
   const char* const pieces[] = {
       R"(name="Orvanta.Kestrane")",
-      R"(version="1.2.0.0")",
+      "version=\"" KESTRANE_VERSION_FULL "\"",
       "<description>Kestrane</description>",
       R"(name="Microsoft.Windows.Common-Controls" version="6.0.0.0")",
       R"(publicKeyToken="6595b64144ccf1df")",
