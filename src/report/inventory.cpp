@@ -26,7 +26,8 @@
 //   false), so nothing of Kestrane's own vocabulary may go in;
 // - sizes are whole numbers of megabytes: memory and drive space in units of 2^20 bytes, as the
 //   agents' files give them, disk capacities in units of 10^6 bytes, as disks are sold;
-// - date-times are "YYYY-MM-DD HH:MM:SS" in local time, dates "YYYY-MM-DD";
+// - date-times are "YYYY-MM-DD HH:MM:SS" in local time, dates "YYYY-MM-DD" (the schema takes
+//   either for an installation or firmware date, the examples give the firmware's as a date);
 // - the few items with required keys: a network needs its "description", a program its
 //   "name", a firewall its "status".
 
@@ -69,6 +70,13 @@ std::optional<std::string> localTime(DateTime time, char beforeTime = ' ', char 
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d%c%02d%c%02d%c%02d", t->year, t->month, t->day,
                 beforeTime, t->hour, inTime, t->minute, inTime, t->second);
   return buf;
+}
+
+// "2023-03-14", the schema's date, as the page dates it: in local time.
+std::optional<std::string> localDay(DateTime time) {
+  std::optional<std::string> day = localTime(time);
+  if (day) day->resize(10);
+  return day;
 }
 
 // The agents' device id is the host name and the time of the first inventory,
@@ -198,9 +206,11 @@ void bios(JsonOut& out, const Audit& a) {
   p.text("smodel", a.Model);
   p.text("ssn", a.Serial);
   p.text("assettag", a.Asset);
-  // "bmanufacturer", "bversion", "bdate", "mmanufacturer" and "mmodel" are left out: the record
-  // holds the firmware and the board only as the page's joined texts, and a split guessed from
-  // them could put a word of the version into the maker.
+  p.text("bmanufacturer", a.BIOSMaker);
+  p.text("bversion", a.BIOSVersion);
+  p.maybe("bdate", localDay(a.BIOSDate));
+  p.text("mmanufacturer", a.BoardMaker);
+  p.text("mmodel", a.BoardModel);
   p.close();
 }
 

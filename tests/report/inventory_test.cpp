@@ -313,6 +313,11 @@ TEST(Inventory, RecordedLaptopInTheSchemasUnits) {
       R"({"arch":"64-bit","boot_time":"2024-05-21 08:19:44","full_name":"Windows 10 Pro",)"
       R"("install_date":"2022-06-08 14:35:12","kernel_version":"19045.4412","name":"Windows",)"
       R"("version":"22H2"})");
+  // The firmware and the board each in their own keys, the release date as the schema's date.
+  EXPECT_EQ(c["bios"].dump(),
+            R"({"assettag":"HC-0042","bdate":"2023-03-14","bmanufacturer":"Corvell Systems",)"
+            R"("bversion":"1.14.2","mmanufacturer":"Corvell Systems","mmodel":"0XK4T2",)"
+            R"("smanufacturer":"Corvell Systems","smodel":"Lumen 14 G3","ssn":"CVL8K2M4Q7"})");
   EXPECT_TRUE(std::regex_match(doc["deviceid"].get<std::string>(),
                                std::regex(R"([A-Za-z0-9._-]+-2024-05-23-10-15-30)")))
       << doc["deviceid"];
