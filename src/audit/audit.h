@@ -211,8 +211,14 @@ struct Audit {
   std::string Serial;
   std::string UUID;  // the firmware's (SMBIOS) UUID as Windows gives it; pcIdentity judges it
   std::string Type;
-  std::string Board;
-  std::string BIOS;
+  // The board and the firmware as Windows reports them; boardText and biosText join them for the
+  // page.
+  std::string BoardMaker;
+  std::string BoardModel;  // the board's product name
+  std::string BIOSMaker;
+  // As reported, not cleaned: short versions such as "0" or "1.0" are real ones.
+  std::string BIOSVersion;
+  DateTime BIOSDate;  // the firmware's release date; the zero time when unknown
   std::string DomainLabel;
   std::string Domain;
   std::string LoggedUser;
@@ -306,6 +312,11 @@ struct Audit {
   std::string coresText() const;
   // sizeText of RAMMaxBytes, or empty when unknown.
   std::string ramMaxText() const;
+  // "<maker> <product>", trimmed.
+  std::string boardText() const;
+  // "<maker> <version>" trimmed, then " (DD-MM-YYYY)" when the release date is known: with
+  // neither maker nor version, " (14-03-2023)" with its blank.
+  std::string biosText() const;
 };
 
 // Fills the audit's facts from one collector run with now as the current time, and sorts the

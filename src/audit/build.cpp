@@ -139,4 +139,13 @@ std::string Audit::coresText() const {
 
 std::string Audit::ramMaxText() const { return RAMMaxBytes > 0 ? sizeText(RAMMaxBytes) : ""; }
 
+std::string Audit::boardText() const { return trimmed(BoardMaker + " " + BoardModel); }
+
+std::string Audit::biosText() const {
+  std::string text = trimmed(BIOSMaker + " " + BIOSVersion);
+  // After the trimming, so that a date alone keeps the blank before it.
+  if (!BIOSDate.isZero()) text += " (" + fdate(BIOSDate, false) + ")";
+  return text;
+}
+
 }  // namespace kestrane

@@ -203,8 +203,14 @@ void visitFields(A& a, V&& v) {
   v("serial", a.Serial);
   v("uuid", a.UUID);
   v("type", a.Type);
-  v("motherboard", a.Board);
-  v("bios", a.BIOS);
+  // The page's texts, for readers of the file; the facts they are made from follow.
+  v("motherboard", a.boardText());
+  v("motherboardMaker", a.BoardMaker);
+  v("motherboardModel", a.BoardModel);
+  v("bios", a.biosText());
+  v("biosMaker", a.BIOSMaker);
+  v("biosVersion", a.BIOSVersion);
+  v("biosDate", a.BIOSDate);
   v("domainType", a.DomainLabel);
   v("domain", a.Domain);
   v("loggedInUser", a.LoggedUser);

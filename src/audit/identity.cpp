@@ -80,12 +80,12 @@ void identitySection(const Raw& raw, Audit& audit) {
   // Kept as the firmware gives it, placeholders too: telling PCs apart is pcIdentity's to judge.
   audit.UUID = trimmed(prop(first(raw, "csp"), "UUID"));
 
-  audit.Board = trimmed(clean(prop(board, "Manufacturer")) + " " + clean(prop(board, "Product")));
+  audit.BoardMaker = clean(prop(board, "Manufacturer"));
+  audit.BoardModel = clean(prop(board, "Product"));
 
-  // The version is kept as reported: short versions such as "0" or "1.0" are real versions.
-  audit.BIOS = trimmed(clean(prop(bios, "Manufacturer")) + " " + prop(bios, "SMBIOSBIOSVersion"));
-  const DateTime released = dmtf(prop(bios, "ReleaseDate"));
-  if (!released.isZero()) audit.BIOS += " (" + fdate(released, false) + ")";
+  audit.BIOSMaker = clean(prop(bios, "Manufacturer"));
+  audit.BIOSVersion = prop(bios, "SMBIOSBIOSVersion");
+  audit.BIOSDate = dmtf(prop(bios, "ReleaseDate"));
 
   if (isTrue(prop(cs, "PartOfDomain"))) {
     audit.DomainLabel = "Domain";

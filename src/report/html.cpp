@@ -276,8 +276,8 @@ void systemTable(Page& page, const Audit& a) {
       .labelRow("Model", a.Model)
       .labelRow("Serial number", a.Serial)
       .labelRow("Type", a.Type)
-      .labelRow("Motherboard", a.Board)
-      .labelRow("BIOS", a.BIOS)
+      .labelRow("Motherboard", a.boardText())
+      .labelRow("BIOS", a.biosText())
       .labelRow(a.DomainLabel, a.Domain)
       .labelRow("Logged-in user", a.LoggedUser)
       .raw("</table>");

@@ -18,17 +18,20 @@
 
 // GLPI's native inventory format is fixed by inventory.schema.json in the glpi-project's
 // inventory_format repository (JSON Schema draft-07; the schema's own "version" reads 0.1 through
-// the project's 1.1 releases, which closed every object), read together with the real files in
-// its examples/computer_*.json. What this file relies on from it:
+// the project's 1.1 releases, which closed every object; the files were validated against it as
+// it stands at commit 37c1708f8d5b), read together with the real files in its
+// examples/computer_*.json. What this file relies on from it:
 // - the top level requires "content" and "deviceid"; "itemtype" is one of "Computer", "Phone",
 //   "NetworkEquipment", "Printer"; "content" requires "versionclient";
 // - every object in it admits only the properties the schema lists (additionalProperties is
 //   false), so nothing of Kestrane's own vocabulary may go in;
 // - sizes are whole numbers of megabytes: memory and drive space in units of 2^20 bytes, as the
 //   agents' files give them, disk capacities in units of 10^6 bytes, as disks are sold;
-// - date-times are "YYYY-MM-DD HH:MM:SS" in local time, dates "YYYY-MM-DD";
+// - date-times are "YYYY-MM-DD HH:MM:SS" in local time, dates "YYYY-MM-DD" (the schema takes
+//   either for an installation or firmware date, the examples give the firmware's as a date);
+// - an adapter's "ipaddress" is held to the "ipv4" format, which GLPI checks;
 // - the few items with required keys: a network needs its "description", a program its
-//   "name", a firewall its "status".
+//   "name", a firewall its "status", a local group its "id" and "name".
 
 namespace kestrane {
 
@@ -69,6 +72,13 @@ std::optional<std::string> localTime(DateTime time, char beforeTime = ' ', char 
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d%c%02d%c%02d%c%02d", t->year, t->month, t->day,
                 beforeTime, t->hour, inTime, t->minute, inTime, t->second);
   return buf;
+}
+
+// "2023-03-14", the schema's date, as the page dates it: in local time.
+std::optional<std::string> localDay(DateTime time) {
+  std::optional<std::string> day = localTime(time);
+  if (day) day->resize(10);
+  return day;
 }
 
 // The agents' device id is the host name and the time of the first inventory,
@@ -198,9 +208,11 @@ void bios(JsonOut& out, const Audit& a) {
   p.text("smodel", a.Model);
   p.text("ssn", a.Serial);
   p.text("assettag", a.Asset);
-  // "bmanufacturer", "bversion", "bdate", "mmanufacturer" and "mmodel" are left out: the record
-  // holds the firmware and the board only as the page's joined texts, and a split guessed from
-  // them could put a word of the version into the maker.
+  p.text("bmanufacturer", a.BIOSMaker);
+  p.text("bversion", a.BIOSVersion);
+  p.maybe("bdate", localDay(a.BIOSDate));
+  p.text("mmanufacturer", a.BoardMaker);
+  p.text("mmodel", a.BoardModel);
   p.close();
 }
 
@@ -288,6 +300,20 @@ void drives(JsonOut& out, const Audit& a) {
   list.close();
 }
 
+// A dotted IPv4 address as the schema's "ipv4" format takes it: four numbers from 0 to 255,
+// without leading zeros. The record's address is only the first with three dots in it.
+bool dottedIPv4(std::string_view text) {
+  const std::vector<std::string_view> parts = splitAt(text, ".");
+  if (parts.size() != 4) return false;
+  for (const std::string_view part : parts) {
+    if (part.empty() || part.size() > 3 || !allDigits(part) ||
+        (part.size() > 1 && part[0] == '0') || std::stoi(std::string(part)) > 255) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void networks(JsonOut& out, const Audit& a) {
   List list(out, "networks");
   for (const Adapter& n : a.Adapters) {
@@ -295,7 +321,7 @@ void networks(JsonOut& out, const Audit& a) {
     if (n.Description.empty()) continue;
     Part p(out, list);
     p.put("description", n.Description);
-    p.text("ipaddress", n.IP);
+    if (dottedIPv4(n.IP)) p.put("ipaddress", n.IP);
     p.text("mac", n.MAC);
     if (n.Gateway != "-") p.text("ipgateway", n.Gateway);
     p.close();
@@ -441,8 +467,11 @@ void users(JsonOut& out, const Audit& a) {
          std::string_view(a.LoggedUser).substr(slash == std::string::npos ? 0 : slash + 1));
   p.close();
   list.close();
-  // No "local_groups": the audit reads only whether the signed-in user is an administrator,
-  // not the groups' members.
+  // No "local_groups": the audit reads only whether the signed-in user is an administrator, from
+  // the user's own token, not the groups and their members. Windows PowerShell 2.0 has no command
+  // that lists them, the ADSI way needs reflection that Constrained Language Mode refuses, and
+  // WMI's memberships (Win32_GroupUser) resolve every domain member on a PC in a domain, slow
+  // where the domain is out of reach, as on a visit; besides, the members' names are people's.
 }
 
 }  // namespace

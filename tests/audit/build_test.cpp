@@ -75,7 +75,7 @@ TEST(BuildAudit, EmptyRawStillGivesACompleteRecord) {
 
 TEST(BuildAudit, SingleRecordSectionsUseTheFirstRecordOnly) {
   Audit audit = built("@@bios\nManufacturer=First\n@@bios\nManufacturer=Second\n");
-  EXPECT_EQ(audit.BIOS, "First");
+  EXPECT_EQ(audit.BIOSMaker, "First");
 }
 
 TEST(BuildAudit, KeepsTheFormValues) {

@@ -34,8 +34,8 @@ Audit windowsOf(std::string_view collector, DateTime now = kNow) {
 
 std::string identityFields(const Audit& a) {
   return "Computer=" + a.Computer + "\nMaker=" + a.Maker + "\nModel=" + a.Model +
-         "\nSerial=" + a.Serial + "\nAsset=" + a.Asset + "\nBoard=" + a.Board + "\nBIOS=" + a.BIOS +
-         "\nDomainLabel=" + a.DomainLabel + "\nDomain=" + a.Domain +
+         "\nSerial=" + a.Serial + "\nAsset=" + a.Asset + "\nBoard=" + a.boardText() +
+         "\nBIOS=" + a.biosText() + "\nDomainLabel=" + a.DomainLabel + "\nDomain=" + a.Domain +
          "\nLoggedUser=" + a.LoggedUser + "\nType=" + a.Type + "\n";
 }
 
@@ -169,36 +169,46 @@ TEST(IdentitySection, AssetOnlyWhenNoneWasTyped) {
   }
 }
 
+// The page's texts (byte for byte those of the versions that kept only them) and the facts they
+// are made from, "maker|model" of the board and "maker|version|date" of the firmware.
 TEST(IdentitySection, BoardAndFirmware) {
   struct Case {
     const char* what;
     std::string_view collector;
     const char* board;
     const char* bios;
+    const char* facts;
   } cases[] = {
       {"maker and product", "@@board\nManufacturer=ASUSTeK\nProduct=PRIME B450M-A",
-       "ASUSTeK PRIME B450M-A", ""},
-      {"placeholder maker", "@@board\nManufacturer=Default string\nProduct=B450", "B450", ""},
+       "ASUSTeK PRIME B450M-A", "", "ASUSTeK|PRIME B450M-A ||"},
+      {"placeholder maker", "@@board\nManufacturer=Default string\nProduct=B450", "B450", "",
+       "|B450 ||"},
       {"placeholder product", "@@board\nManufacturer=ASUSTeK\nProduct=Not Applicable", "ASUSTeK",
-       ""},
-      {"firmware without date", "@@bios\nManufacturer=AMI\nSMBIOSBIOSVersion=F.21", "", "AMI F.21"},
-      {"firmware version is not cleaned", "@@bios\nManufacturer=None\nSMBIOSBIOSVersion=0", "",
-       "0"},
+       "", "ASUSTeK| ||"},
+      {"firmware without date", "@@bios\nManufacturer=AMI\nSMBIOSBIOSVersion=F.21", "", "AMI F.21",
+       "| AMI|F.21|"},
+      {"firmware version is not cleaned", "@@bios\nManufacturer=None\nSMBIOSBIOSVersion=0", "", "0",
+       "| |0|"},
       {"firmware with date",
        "@@bios\nManufacturer=Dell Inc.\nSMBIOSBIOSVersion=1.18.0\n"
        "ReleaseDate=20230115000000.000000+000",
-       "", "Dell Inc. 1.18.0 (15-01-2023)"},
+       "", "Dell Inc. 1.18.0 (15-01-2023)", "| Dell Inc.|1.18.0|15-01-2023"},
       {"date alone keeps its blank", "@@bios\nReleaseDate=20230115000000.000000+000", "",
-       " (15-01-2023)"},
-      {"eight-digit date", "@@bios\nManufacturer=AMI\nReleaseDate=20230115", "",
-       "AMI (15-01-2023)"},
-      {"unreadable date", "@@bios\nManufacturer=AMI\nReleaseDate=2023-01-15", "", "AMI"},
-      {"impossible date", "@@bios\nManufacturer=AMI\nReleaseDate=20231345", "", "AMI"},
+       " (15-01-2023)", "| ||15-01-2023"},
+      {"eight-digit date", "@@bios\nManufacturer=AMI\nReleaseDate=20230115", "", "AMI (15-01-2023)",
+       "| AMI||15-01-2023"},
+      {"unreadable date", "@@bios\nManufacturer=AMI\nReleaseDate=2023-01-15", "", "AMI", "| AMI||"},
+      {"impossible date", "@@bios\nManufacturer=AMI\nReleaseDate=20231345", "", "AMI", "| AMI||"},
   };
   for (const auto& c : cases) {
     Audit audit = identityOf(c.collector);
-    EXPECT_EQ(audit.Board, c.board) << c.what;
-    EXPECT_EQ(audit.BIOS, c.bios) << c.what;
+    EXPECT_EQ(audit.boardText(), c.board) << c.what;
+    EXPECT_EQ(audit.biosText(), c.bios) << c.what;
+    const std::string date = audit.BIOSDate.isZero() ? "" : fdate(audit.BIOSDate, false);
+    EXPECT_EQ(audit.BoardMaker + "|" + audit.BoardModel + " " + audit.BIOSMaker + "|" +
+                  audit.BIOSVersion + "|" + date,
+              c.facts)
+        << c.what;
   }
 }
 

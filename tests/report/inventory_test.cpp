@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -22,12 +23,14 @@ namespace {
 
 using nlohmann::json;
 
-// What GLPI's inventory.schema.json (glpi-project/inventory_format 1.1, its "version" 0.1,
-// draft-07, every object closed with additionalProperties false) admits in the parts this file
-// writes, with each key's type; a key not in this table is one the schema refuses. Copied by hand
-// from the schema's properties, the keys the exporter does not write included, so that a key moved
-// to the wrong part shows too.
-enum class Kind { kText, kInteger, kFlag, kDateTime, kDate };
+// What GLPI's inventory.schema.json admits in the parts this file writes, with each key's type:
+// a key not in this table is one the schema refuses. Copied by hand from the schema's properties
+// as it stands in glpi-project/inventory_format (its "version" 0.1, JSON Schema draft-07, every
+// object closed with additionalProperties false; read at commit 37c1708f8d5b), the keys the
+// exporter does not write included, so that a key moved to the wrong part shows too. The forms of
+// dates are the schema's own patterns ("datetime", "date", "dateordatetime"), as are those of the
+// few texts it holds to a pattern or to the "ipv4" format.
+enum class Kind { kText, kInteger, kFlag, kDateTime, kDate, kDateOrDateTime, kIPv4, kTexts };
 
 using Keys = std::map<std::string, Kind>;
 
@@ -55,7 +58,7 @@ const std::map<std::string, Keys>& schemaKeys() {
         {"winlang", K::kText}}},
       {"bios",
        {{"assettag", K::kText},
-        {"bdate", K::kDate},
+        {"bdate", K::kDateOrDateTime},
         {"bmanufacturer", K::kText},
         {"bversion", K::kText},
         {"mmanufacturer", K::kText},
@@ -66,7 +69,8 @@ const std::map<std::string, Keys>& schemaKeys() {
         {"smodel", K::kText},
         {"ssn", K::kText},
         {"biosserial", K::kText},
-        {"enclosureserial", K::kText}}},
+        {"enclosureserial", K::kText},
+        {"secure_boot", K::kText}}},
       {"operatingsystem",
        {{"arch", K::kText},
         {"boot_time", K::kDateTime},
@@ -74,14 +78,16 @@ const std::map<std::string, Keys>& schemaKeys() {
         {"fqdn", K::kText},
         {"full_name", K::kText},
         {"hostid", K::kText},
-        {"install_date", K::kDateTime},
+        {"install_date", K::kDateOrDateTime},
         {"kernel_name", K::kText},
         {"kernel_version", K::kText},
         {"name", K::kText},
+        {"ssh_key", K::kText},
         {"service_pack", K::kText},
         {"version", K::kText}}},
       {"cpus",
-       {{"core", K::kInteger},
+       {{"arch", K::kText},
+        {"core", K::kInteger},
         {"corecount", K::kInteger},
         {"description", K::kText},
         {"external_clock", K::kInteger},
@@ -94,7 +100,8 @@ const std::map<std::string, Keys>& schemaKeys() {
         {"serial", K::kText},
         {"speed", K::kInteger},
         {"stepping", K::kInteger},
-        {"thread", K::kInteger}}},
+        {"thread", K::kInteger},
+        {"cache", K::kText}}},
       {"memories",
        {{"capacity", K::kInteger},
         {"caption", K::kText},
@@ -105,7 +112,10 @@ const std::map<std::string, Keys>& schemaKeys() {
         {"serialnumber", K::kText},
         {"model", K::kText},
         {"speed", K::kText},
-        {"type", K::kText}}},
+        {"type", K::kText},
+        {"formfactor", K::kText},
+        {"purpose", K::kText},
+        {"removable", K::kText}}},
       {"storages",
        {{"description", K::kText},
         {"disksize", K::kInteger},
@@ -114,8 +124,17 @@ const std::map<std::string, Keys>& schemaKeys() {
         {"manufacturer", K::kText},
         {"model", K::kText},
         {"name", K::kText},
+        {"scsi_coid", K::kText},
+        {"scsi_lun", K::kText},
+        {"scsi_unid", K::kText},
+        {"scsi_chid", K::kText},
         {"serial", K::kText},
-        {"type", K::kText}}},
+        {"type", K::kText},
+        {"wwn", K::kText},
+        {"encrypt_name", K::kText},
+        {"encrypt_algo", K::kText},
+        {"encrypt_status", K::kText},
+        {"encrypt_type", K::kText}}},
       {"drives",
        {{"description", K::kText},
         {"letter", K::kText},
@@ -124,14 +143,25 @@ const std::map<std::string, Keys>& schemaKeys() {
         {"free", K::kInteger},
         {"serial", K::kText},
         {"total", K::kInteger},
-        {"label", K::kText}}},
+        {"type", K::kText},
+        {"volumn", K::kText},
+        {"createdate", K::kText},
+        {"label", K::kText},
+        {"encrypt_name", K::kText},
+        {"encrypt_algo", K::kText},
+        {"encrypt_status", K::kText},
+        {"encrypt_type", K::kText}}},
       {"networks",
-       {{"description", K::kText},
-        {"ipaddress", K::kText},
-        {"ipgateway", K::kText},
-        {"ipmask", K::kText},
-        {"mac", K::kText},
-        {"virtualdev", K::kFlag}}},
+       {{"description", K::kText}, {"management", K::kFlag}, {"ipaddress", K::kIPv4},
+        {"ipaddress6", K::kText},  {"ipdhcp", K::kText},     {"ipgateway", K::kText},
+        {"ipmask", K::kText},      {"ipmask6", K::kText},    {"ipsubnet", K::kText},
+        {"ipsubnet6", K::kText},   {"mac", K::kText},        {"pciid", K::kText},
+        {"pnpdeviceid", K::kText}, {"speed", K::kText},      {"status", K::kText},
+        {"type", K::kText},        {"virtualdev", K::kFlag}, {"manufacturer", K::kText},
+        {"model", K::kText},       {"wwn", K::kText},        {"driver", K::kText},
+        {"firmware", K::kText},    {"pcislot", K::kText},    {"mtu", K::kInteger},
+        {"slaves", K::kText},      {"base", K::kText},       {"wifi_ssid", K::kText},
+        {"wifi_bssid", K::kText},  {"wifi_mode", K::kText},  {"wifi_version", K::kText}}},
       {"videos",
        {{"name", K::kText},
         {"chipset", K::kText},
@@ -139,10 +169,14 @@ const std::map<std::string, Keys>& schemaKeys() {
         {"resolution", K::kText},
         {"pcislot", K::kText}}},
       {"monitors",
-       {{"caption", K::kText},
+       {{"base64", K::kText},
+        {"caption", K::kText},
         {"description", K::kText},
         {"manufacturer", K::kText},
         {"serial", K::kText},
+        {"altserial", K::kText},
+        {"port", K::kInteger},
+        {"uuencode", K::kText},
         {"name", K::kText},
         {"type", K::kText}}},
       {"batteries",
@@ -160,30 +194,72 @@ const std::map<std::string, Keys>& schemaKeys() {
         {"guid", K::kText},
         {"name", K::kText},
         {"uptodate", K::kFlag},
-        {"version", K::kText}}},
-      {"firewalls", {{"description", K::kText}, {"profile", K::kText}, {"status", K::kText}}},
+        {"version", K::kText},
+        {"expiration", K::kDate},
+        {"base_creation", K::kText},
+        {"base_version", K::kText}}},
+      {"firewalls",
+       {{"description", K::kText},
+        {"ipaddress", K::kIPv4},
+        {"ipaddress6", K::kText},
+        {"profile", K::kText},
+        {"status", K::kText}}},
       {"softwares",
-       {{"comments", K::kText},
-        {"install_date", K::kDate},
+       {{"arch", K::kText},
+        {"comments", K::kText},
+        {"filesize", K::kInteger},
+        {"from", K::kText},
+        {"guid", K::kText},
+        {"install_date", K::kDateOrDateTime},
         {"name", K::kText},
         {"publisher", K::kText},
+        {"system_category", K::kText},
+        {"uninstall_string", K::kText},
+        {"url_info_about", K::kText},
         {"version", K::kText},
-        {"guid", K::kText}}},
+        {"folder", K::kText},
+        {"helplink", K::kText},
+        {"no_remove", K::kFlag},
+        {"release_type", K::kText},
+        {"version_minor", K::kText},
+        {"version_major", K::kText},
+        {"username", K::kText},
+        {"userid", K::kText}}},
       {"licenseinfos",
        {{"name", K::kText},
         {"fullname", K::kText},
         {"key", K::kText},
+        {"components", K::kText},
         {"trial", K::kFlag},
+        {"update", K::kText},
+        {"activation_date", K::kDateTime},
         {"productid", K::kText}}},
       {"users", {{"domain", K::kText}, {"login", K::kText}}},
-      {"local_groups", {{"id", K::kText}, {"name", K::kText}}},
+      {"local_groups", {{"id", K::kText}, {"members", K::kTexts}, {"name", K::kText}}},
+  };
+  return kTable;
+}
+
+// The texts the schema holds to a pattern, "part/key": any other value is refused.
+const std::map<std::string, std::regex>& schemaPatterns() {
+  static const std::map<std::string, std::regex> kTable = {
+      {"bios/secure_boot", std::regex("enabled|disabled|unsupported")},
+      {"cpus/arch", std::regex("mips|mips64|alpha|sparc|sparc64|m68k|i386|x86_64|powerpc|"
+                               "powerpc64|arm.*|aarch64")},
+      {"storages/interface", std::regex("SCSI|HDC|IDE|USB|1394|SATA|SAS|ATAPI")},
+      {"networks/status", std::regex("up|down")},
+      {"networks/type", std::regex("ethernet|wifi|infiniband|aggregate|alias|dialup|loopback|"
+                                   "bridge|fibrechannel|bluetooth")},
   };
   return kTable;
 }
 
 // Keys that the schema requires in an element of a list, when there is one.
 const std::map<std::string, std::vector<std::string>> kRequired = {
-    {"networks", {"description"}}, {"softwares", {"name"}}, {"firewalls", {"status"}}};
+    {"networks", {"description"}},
+    {"softwares", {"name"}},
+    {"firewalls", {"status"}},
+    {"local_groups", {"id", "name"}}};
 
 // "where/key", a place in the file.
 std::string below(const std::string& where, const std::string& key) {
@@ -212,9 +288,22 @@ std::string problems(const std::string& text) {
   if (!doc["deviceid"].is_string()) fail("deviceid", "missing");
   json& content = doc["content"];
   if (!content["versionclient"].is_string()) fail("versionclient", "missing");
-  static const std::regex kDateTime(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
-  static const std::regex kDate(R"(\d{4}-\d\d-\d\d)");
-  const auto check = [&](const std::string& where, const Keys& keys, const json& object) {
+  // The schema's "datetime", "date" and "dateordatetime", and the "ipv4" format as validators
+  // take it: four numbers up to 255 without leading zeros.
+  static const std::map<Kind, std::regex> kForms = {
+      {Kind::kDateTime,
+       std::regex(R"(\d{4}-\d{2}-\d{2}[ |T]\d{2}:\d{2}:\d{2}(Z|[+|-]\d{2}:\d{2}:\d{2})?)")},
+      {Kind::kDate, std::regex(R"(\d{4}-\d{2}-\d{2})")},
+      {Kind::kDateOrDateTime,
+       std::regex(R"(\d{4}-\d{2}-\d{2}([ |T]\d{2}:\d{2}:\d{2}(Z|[+|-]\d{2}:\d{2}:\d{2})?)?)")},
+      {Kind::kIPv4,
+       std::regex(R"(((25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d)\.){3}(25[0-5]|2[0-4]\d|1\d\d|[1-9]?\d))")},
+  };
+  const auto matches = [](const json& value, const std::regex& form) {
+    return value.is_string() && std::regex_match(value.get<std::string>(), form);
+  };
+  const auto check = [&](const std::string& where, const std::string& part, const Keys& keys,
+                         const json& object) {
     if (!object.is_object()) return fail(where, "not an object");
     if (object.empty()) fail(where, "empty");
     for (const auto& [key, value] : object.items()) {
@@ -223,13 +312,17 @@ std::string problems(const std::string& text) {
         fail(below(where, key), "not in schema");
         continue;
       }
-      const bool ok =
-          it->second == Kind::kInteger    ? value.is_number_integer()
-          : it->second == Kind::kFlag     ? value.is_boolean()
-          : !value.is_string()            ? false
-          : it->second == Kind::kDateTime ? std::regex_match(value.get<std::string>(), kDateTime)
-          : it->second == Kind::kDate     ? std::regex_match(value.get<std::string>(), kDate)
-                                          : true;
+      const Kind kind = it->second;
+      const auto form = kForms.find(kind);
+      bool ok = kind == Kind::kInteger ? value.is_number_integer()
+                : kind == Kind::kFlag  ? value.is_boolean()
+                : kind == Kind::kTexts
+                    ? value.is_array() && std::all_of(value.begin(), value.end(),
+                                                      [](const json& e) { return e.is_string(); })
+                : form != kForms.end() ? matches(value, form->second)
+                                       : value.is_string();
+      const auto pattern = schemaPatterns().find(below(part, key));
+      if (ok && pattern != schemaPatterns().end()) ok = matches(value, pattern->second);
       if (!ok) fail(below(where, key), "wrong type or form: " + value.dump());
     }
   };
@@ -242,7 +335,7 @@ std::string problems(const std::string& text) {
       if (value.empty()) fail(part, "empty list");
       for (size_t i = 0; i < value.size(); ++i) {
         const std::string where = below(part, std::to_string(i));
-        check(where, keys->second, value[i]);
+        check(where, part, keys->second, value[i]);
         const auto required = kRequired.find(part);
         if (required == kRequired.end()) continue;
         for (const std::string& key : required->second) {
@@ -250,7 +343,7 @@ std::string problems(const std::string& text) {
         }
       }
     } else {
-      check(part, keys->second, value);
+      check(part, part, keys->second, value);
     }
   }
   return found;
@@ -313,6 +406,11 @@ TEST(Inventory, RecordedLaptopInTheSchemasUnits) {
       R"({"arch":"64-bit","boot_time":"2024-05-21 08:19:44","full_name":"Windows 10 Pro",)"
       R"("install_date":"2022-06-08 14:35:12","kernel_version":"19045.4412","name":"Windows",)"
       R"("version":"22H2"})");
+  // The firmware and the board each in their own keys, the release date as the schema's date.
+  EXPECT_EQ(c["bios"].dump(),
+            R"({"assettag":"HC-0042","bdate":"2023-03-14","bmanufacturer":"Corvell Systems",)"
+            R"("bversion":"1.14.2","mmanufacturer":"Corvell Systems","mmodel":"0XK4T2",)"
+            R"("smanufacturer":"Corvell Systems","smodel":"Lumen 14 G3","ssn":"CVL8K2M4Q7"})");
   EXPECT_TRUE(std::regex_match(doc["deviceid"].get<std::string>(),
                                std::regex(R"([A-Za-z0-9._-]+-2024-05-23-10-15-30)")))
       << doc["deviceid"];
@@ -339,6 +437,35 @@ TEST(Inventory, OnlyARealUuid) {
     if (c.written) {
       EXPECT_EQ(hardware["uuid"], c.uuid);
     }
+  }
+}
+
+// The schema holds an adapter's address to its "ipv4" format, which GLPI checks: the record's
+// address is only the first of its list with three dots, and a data file read back may hold any
+// text there.
+TEST(Inventory, OnlyAnIPv4AddressAsTheAddress) {
+  const struct {
+    const char* ip;
+    bool written;
+  } cases[] = {
+      {"192.168.20.57", true},
+      {"0.0.0.0", true},
+      {"255.255.255.255", true},
+      {"256.1.1.1", false},
+      {"01.2.3.4", false},
+      {"1.2.3", false},
+      {"1.2.3.4.5", false},
+      {"::ffff:1.2.3.4", false},
+      {"1.2.3.4 ", false},
+      {"1..3.4", false},
+      {"", false},
+  };
+  Audit audit = test::goldenAudit(test::readData("collector-output.txt"));
+  ASSERT_FALSE(audit.Adapters.empty());
+  for (const auto& c : cases) {
+    audit.Adapters[0].IP = c.ip;
+    const json network = json::parse(inventoryText(audit))["content"]["networks"][0];
+    EXPECT_EQ(network.contains("ipaddress"), c.written) << c.ip;
   }
 }
 

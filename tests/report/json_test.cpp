@@ -45,15 +45,18 @@ const std::string kHostile =
 
 // The places of the data file that carry one of the audit's texts, lists' elements included, as
 // JSON pointers: "/customer", "/programs/0/name". The page's texts of dates, sizes, speeds and
-// counts are not among them: the file has their numbers. Walks a const record, whose texts the
+// counts are not among them: the file has their numbers. A text the file derives from several
+// (the page's text of the firmware) goes to joined. Walks a const record, whose texts the
 // overloads below take before the last one does.
 struct TextPlaces {
   std::string at;
   std::vector<std::string>& places;
+  std::vector<std::string>& joined;
   std::string place(const char* key) const { return at + "/" + key; }
   void operator()(const char* key, const std::string&, auto&&...) const {
     places.push_back(place(key));
   }
+  void operator()(const char* key, std::string&&, auto&&...) const { joined.push_back(place(key)); }
   void operator()(const char* key, const std::vector<std::string>& texts) const {
     for (size_t i = 0; i < texts.size(); ++i)
       places.push_back(place(key) + "/" + std::to_string(i));
@@ -71,7 +74,7 @@ struct TextPlaces {
   template <class Record>
   void list(const std::string& path, const std::vector<Record>& records) const {
     for (size_t i = 0; i < records.size(); ++i) {
-      visitFields(records[i], TextPlaces{path + "/" + std::to_string(i), places});
+      visitFields(records[i], TextPlaces{path + "/" + std::to_string(i), places, joined});
     }
   }
 };
@@ -80,12 +83,17 @@ TEST(JSON, EveryTextSurvivesAReaderUnchanged) {
   Audit audit = test::hostileAudit(kHostile);
   audit.W11Ready = Readiness::kUnknown;
   const json data = json::parse(jsonText(audit));
-  std::vector<std::string> places;
-  visitFields(std::as_const(audit), TextPlaces{"", places});
+  std::vector<std::string> places, joined;
+  visitFields(std::as_const(audit), TextPlaces{"", places, joined});
   for (const std::string& place : places) {
     const json::json_pointer pointer(place);
     ASSERT_TRUE(data.contains(pointer)) << place;
     EXPECT_EQ(data.at(pointer), kHostile) << place;
+  }
+  for (const std::string& place : joined) {
+    const json::json_pointer pointer(place);
+    ASSERT_TRUE(data.contains(pointer)) << place;
+    EXPECT_NE(data.at(pointer).get<std::string>().find(kHostile), std::string::npos) << place;
   }
   // And no text went anywhere else: the places above are all the texts there are.
   size_t texts = 0;
@@ -97,7 +105,7 @@ TEST(JSON, EveryTextSurvivesAReaderUnchanged) {
       ++texts;
     }
   }
-  EXPECT_EQ(texts, places.size());
+  EXPECT_EQ(texts, places.size() + joined.size());
 }
 
 TEST(JSON, TwentyThousandPrograms) {
