@@ -214,6 +214,8 @@ std::vector<Action> actions(std::span<const SecurityRule> checks) {
       {Urgency::kFix, kBattery, fixBattery},
   };
   for (const SecurityRule& check : checks) {
+    // A check that only ever asks has no line.
+    if (check.action.empty()) continue;
     const std::string_view id = check.id;
     list.push_back({Urgency::kFix, check.action, [id, checks](const Audit& a, const CivilTime&) {
                       return securityRisk(a.Security, id, checks);

@@ -117,6 +117,24 @@ struct SecuritySettings {
   Flag Admin = Flag::kUnknown;      // the signed-in user is in the Administrators group
   Flag UpdatesOn = Flag::kUnknown;  // the Windows Update service is not switched off
   Flag GuestOn = Flag::kUnknown;    // the built-in guest account is enabled
+  // Old file sharing: the server's SMB 1 switched on, the client's SMB 1 driver not disabled.
+  Flag SMB1Server = Flag::kUnknown;
+  Flag SMB1Client = Flag::kUnknown;
+  // The screen lock: the machine inactivity limit in seconds (0 none), and the signed-in user's
+  // screen saver, each by the policy when it says so, with its wait in seconds; -1 not read.
+  int MachineLockSeconds = -1;
+  Flag ScreenSaverOn = Flag::kUnknown;
+  Flag ScreenSaverLocks = Flag::kUnknown;  // asks for the password when it ends
+  int ScreenSaverSeconds = -1;
+  // The system drive's BitLocker protection as the shell's property gives it; -1 not read.
+  int BitLocker = -1;
+  // Enabled local accounts that need no password, by name: kYes some, kNo none.
+  Flag PasswordlessAccounts = Flag::kUnknown;
+  std::vector<std::string> PasswordlessNames;
+  // Installed programs known as backup programs, by the name Windows lists: kYes some, kNo none
+  // among the programs listed, kUnknown when no program was listed at all.
+  Flag BackupProgram = Flag::kUnknown;
+  std::vector<std::string> BackupPrograms;
 };
 
 // The earlier audit of the same PC that an audit is compared with: its data file's name (no

@@ -12,6 +12,7 @@
 
 #include <concepts>
 #include <type_traits>
+#include <variant>
 
 #include "audit/audit.h"
 #include "audit/security.h"
@@ -112,12 +113,22 @@ void visitFields(R& r, V&& v) {
   v("why", r.Why);
 }
 
-// Each setting true or false as it stands, or null for one that could not be read; the keys are
-// the security checks' (security.h), in the order of their table.
+// Each setting as it stands (true or false, a number, a list of names), or null for one that
+// could not be read; the keys are the security checks' (security.h), in the order of their table.
 template <RecordOf<SecuritySettings> S, class V>
 void visitFields(S& s, V&& v) {
   for (const SecurityRule& rule : securityRules()) {
-    for (const SecuritySetting& setting : rule.settings) v(setting.key, s.*setting.member);
+    for (const SecuritySetting& setting : rule.settings) {
+      std::visit(
+          [&](auto member) {
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(s.*member)>, int>) {
+              v(setting.key, s.*member, Form::kIfNotNegative);
+            } else {
+              v(setting.key, s.*member);
+            }
+          },
+          setting.member);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "audit/audit.h"
@@ -14,10 +15,13 @@ namespace kestrane {
 // collector could not read leaves its settings kUnknown. Never fails.
 void securitySection(const Raw& raw, Audit& audit);
 
-// One security setting as the data file keeps it: its key there and its member of the record.
+// One security setting as the data file keeps it: its key there and its member of the record
+// (an int member is a count of which a negative value means not read).
 struct SecuritySetting {
   const char* key;  // "firewallDomain"
-  Flag SecuritySettings::*member;
+  std::variant<Flag SecuritySettings::*, int SecuritySettings::*,
+               std::vector<std::string> SecuritySettings::*>
+      member;
 };
 
 // What a check finds on one PC.
@@ -37,7 +41,8 @@ struct SecurityRule {
   std::string_view name;                      // on the page: "Remote Desktop"
   SecurityFinding (*judge)(const SecuritySettings& s);
   std::string_view observation;  // the report's text for kNo; "{}" stands for the Detail
-  std::string_view action;       // the overview's line for the PCs where it is kNo
+  std::string_view action;       // the overview's line for the PCs where it is kNo; empty for a
+                                 // check that is never kNo
 };
 
 // The table, in the page's order.
@@ -60,6 +65,34 @@ std::vector<SecurityCheck> securityChecks(const SecuritySettings& s,
 // none has.
 bool securityRisk(const SecuritySettings& s, std::string_view id,
                   std::span<const SecurityRule> rules = securityRules());
+
+// How many of a PC's checks are in order, of those that judged it either way; the checks that
+// could not be read are counted apart, and a fact for information is neither.
+struct SecurityPosture {
+  int inOrder = 0;
+  int judged = 0;  // in order or an observation
+  int unread = 0;
+  int risky() const { return judged - inOrder; }
+};
+
+SecurityPosture securityPosture(const SecuritySettings& s,
+                                std::span<const SecurityRule> rules = securityRules());
+
+// "9 of 11 checks in order", with ", 2 could not be read" when some could not.
+std::string postureText(const SecurityPosture& p);
+
+// The observations that both settings judged, in each: a check that one of them could not read,
+// or that an older Kestrane did not make, is left out of both, so that the two compare.
+struct RiskyPair {
+  int was = 0;
+  int now = 0;
+};
+RiskyPair riskyInBoth(const SecuritySettings& was, const SecuritySettings& now,
+                      std::span<const SecurityRule> rules = securityRules());
+
+// The backup check's words for a PC with no sign of a backup: a question, not a judgement.
+inline constexpr const char* kNoBackupFound =
+    "No backup found on this PC - ask how its data is backed up";
 
 // The good point when every check was read and none is an observation (kInfo is no risk).
 inline constexpr const char* kNoRiskySettings = "No risky security settings found.";

@@ -28,6 +28,11 @@ inline constexpr int kStaleUpdateDays = 45;
 // battery or no capacity data, not a dead battery.
 inline constexpr int kWornBatteryPercent = 59;
 
+// A screen that locks itself after more minutes than this, or never, leaves a PC open to whoever
+// passes while its user is away: 15 minutes (900 seconds) is what Microsoft's security baselines
+// set for the machine inactivity limit.
+inline constexpr int kScreenLockMinutes = 15;
+
 // Microsoft's published minimums for Windows 11.
 inline constexpr double kWin11MemoryGiB = 4;
 inline constexpr double kWin11SystemDiskGB = 64;  // decimal gigabytes, the unit disks are sold by

@@ -164,9 +164,18 @@ $settings = @(
     @('firewall', 'PolicyDomain', 'HKLM:\SOFTWARE\Policies\Microsoft\WindowsFirewall\DomainProfile', 'EnableFirewall', 'value'),
     @('firewall', 'PolicyPrivate', 'HKLM:\SOFTWARE\Policies\Microsoft\WindowsFirewall\PrivateProfile', 'EnableFirewall', 'value'),
     @('firewall', 'PolicyPublic', 'HKLM:\SOFTWARE\Policies\Microsoft\WindowsFirewall\PublicProfile', 'EnableFirewall', 'value'),
-    @('wuauserv', 'Start', 'HKLM:\SYSTEM\CurrentControlSet\Services\wuauserv', 'Start', 'value')
+    @('wuauserv', 'Start', 'HKLM:\SYSTEM\CurrentControlSet\Services\wuauserv', 'Start', 'value'),
+    @('smb1', 'Server', 'HKLM:\SYSTEM\CurrentControlSet\Services\LanmanServer\Parameters', 'SMB1', 'value'),
+    @('smb1', 'ClientStart', 'HKLM:\SYSTEM\CurrentControlSet\Services\mrxsmb10', 'Start', 'value'),
+    @('screenlock', 'InactivityTimeoutSecs', 'HKLM:\SOFTWARE\Microsoft\Windows\CurrentVersion\Policies\System', 'InactivityTimeoutSecs', 'value'),
+    @('screenlock', 'ScreenSaveActive', 'HKCU:\Control Panel\Desktop', 'ScreenSaveActive', 'value'),
+    @('screenlock', 'ScreenSaverIsSecure', 'HKCU:\Control Panel\Desktop', 'ScreenSaverIsSecure', 'value'),
+    @('screenlock', 'ScreenSaveTimeOut', 'HKCU:\Control Panel\Desktop', 'ScreenSaveTimeOut', 'value'),
+    @('screenlock', 'PolicyScreenSaveActive', 'HKCU:\Software\Policies\Microsoft\Windows\Control Panel\Desktop', 'ScreenSaveActive', 'value'),
+    @('screenlock', 'PolicyScreenSaverIsSecure', 'HKCU:\Software\Policies\Microsoft\Windows\Control Panel\Desktop', 'ScreenSaverIsSecure', 'value'),
+    @('screenlock', 'PolicyScreenSaveTimeOut', 'HKCU:\Software\Policies\Microsoft\Windows\Control Panel\Desktop', 'ScreenSaveTimeOut', 'value')
 )
-foreach ($t in @('uac', 'rdp', 'autologon', 'firewall', 'wuauserv')) {
+foreach ($t in @('uac', 'rdp', 'autologon', 'firewall', 'wuauserv', 'smb1', 'screenlock')) {
     try {
         # Printed only when every row of the tag was read, so a failure never leaves half a record.
         $record = New-Object PSObject
@@ -218,6 +227,36 @@ try {
     Write-Output ('Disabled=' + $guestOff)
 } catch {
     Out-Err 'guest'
+}
+try {
+    # Enabled local accounts that need no password, by name; the count first, so that "none"
+    # differs from "could not ask" and a list cut short is seen.
+    $nopw = @(Get-WmiObject -Namespace 'root\cimv2' -Class 'Win32_UserAccount' -Filter 'LocalAccount=True AND Disabled=False AND PasswordRequired=False' -ErrorAction Stop)
+    $nopwNames = @()
+    foreach ($u in $nopw) { $nopwNames += (('' + $u.Name) -replace '[\r\n\t]+', ' ').Trim() }
+    Write-Output '@@nopw'
+    Write-Output ('Count=' + $nopwNames.Count)
+    foreach ($n in $nopwNames) {
+        Write-Output '@@nopwuser'
+        Write-Output ('Name=' + $n)
+    }
+} catch {
+    Out-Err 'nopw'
+}
+try {
+    # The shell gives the system drive's BitLocker protection to a standard user. Constrained
+    # Language Mode refuses the COM object, and an edition without BitLocker has no value: both
+    # leave the protection unknown.
+    $shell = New-Object -ComObject 'Shell.Application' -ErrorAction Stop
+    $drive = '' + $env:SystemDrive
+    $folder = $shell.NameSpace($drive + '\')
+    if ($null -eq $folder) { throw 'no such drive' }
+    $protection = '' + $folder.Self.ExtendedProperty('System.Volume.BitLockerProtection')
+    Write-Output '@@bitlocker'
+    Write-Output ('Drive=' + $drive)
+    Write-Output ('Protection=' + $protection)
+} catch {
+    Out-Err 'bitlocker'
 }
 
 Write-Output '@@step=Windows and Office licence'

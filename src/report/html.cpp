@@ -484,9 +484,9 @@ void displayNetworkSecurity(Page& page, const Audit& a) {
 }
 
 void securityTable(Page& page, const Audit& a) {
-  page.raw(
-      "<h2>SECURITY SETTINGS</h2><table><thead><tr><th>Setting</th><th>This PC</th><th>OK</th></tr>"
-      "</thead>");
+  page.raw("<h2>SECURITY SETTINGS</h2><div class=\"sm\">");
+  page.text(postureText(securityPosture(a.Security)))
+      .raw("</div><table><thead><tr><th>Setting</th><th>This PC</th><th>OK</th></tr></thead>");
   for (const SecurityCheck& c : securityChecks(a.Security)) {
     page.raw("<tr>").cell(c.Name).cell(c.Have);
     metCell(page, c.State);

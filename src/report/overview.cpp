@@ -20,6 +20,7 @@
 #include "base/maker.h"
 #include "base/text.h"
 #include "base/zone.h"
+#include "report/overview_security.h"
 #include "report/page.h"
 
 namespace kestrane {
@@ -183,6 +184,7 @@ void glance(Page& page, const Site& site, const CivilTime& today) {
   int support[std::size(kSupportLooks)] = {};
   int ready = 0, notReady = 0, unknownReady = 0;
   int observed = 0;
+  int standings[3] = {};  // by SecurityStanding
   // The releases behind the first chart.
   std::map<std::string, std::pair<int, Support>> releases;
   for (const PcRow& pc : site.pcs) {
@@ -199,6 +201,7 @@ void glance(Page& page, const Site& site, const CivilTime& today) {
                                               : unknownReady);
     }
     if (pc.latest->observations > 0) ++observed;
+    ++standings[static_cast<int>(securityStanding(securityPosture(a.Security)))];
   }
   page.raw("<h2>AT A GLANCE</h2><div class=\"gl\">");
   std::vector<Slice> slices;
@@ -215,7 +218,14 @@ void glance(Page& page, const Site& site, const CivilTime& today) {
         {{"With at least one observation", kRed, observed},
          {"Without observations", kGreen, total - observed}},
         "No PCs.");
+  chart(page, "Security checks",
+        {{"All in order", kGreen, standings[static_cast<int>(SecurityStanding::kInOrder)]},
+         {"With risky settings", kRed, standings[static_cast<int>(SecurityStanding::kRisky)]},
+         {"Not all read", kGrey, standings[static_cast<int>(SecurityStanding::kUnread)]}},
+        "No PCs.");
   page.raw("</div>");
+  const std::string change = securityChangeText(site);
+  if (!change.empty()) page.raw("<p>").text(change).raw("</p>");
 
   // Most PCs first.
   std::vector<std::pair<std::string, std::pair<int, Support>>> rows(releases.begin(),
@@ -394,6 +404,21 @@ constexpr PcColumn kPcColumns[] = {
        } else {
          page.statusCell(false,
                          antivirus(a) == Antivirus::kOff ? a.avText() + " (off)" : a.avText());
+       }
+     }},
+    {"Security",
+     [](Page& page, const PcLine& l) {
+       const SecurityPosture p = securityPosture(l.audit.Security);
+       switch (securityStanding(p)) {
+         case SecurityStanding::kInOrder:
+           page.statusCell(true, postureText(p));
+           break;
+         case SecurityStanding::kRisky:
+           page.statusCell(false, postureText(p));
+           break;
+         case SecurityStanding::kUnread:
+           page.cell(postureText(p));
+           break;
        }
      }},
     {"Obs.",

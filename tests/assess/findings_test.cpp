@@ -11,6 +11,7 @@
 #include "audit/audit.h"
 #include "audit/lifecycle.h"
 #include "audit/security.h"
+#include "audit/security_rows.h"
 #include "audit/thresholds.h"
 #include "audit/values.h"
 #include "base/zone.h"
@@ -604,14 +605,16 @@ TEST(Findings, SecurityUpdatesOfficeBattery) {
 // needs every check read.
 TEST(Findings, SecuritySettings) {
   const Flag Y = Flag::kYes, N = Flag::kNo, U = Flag::kUnknown;
-  auto settings = [](SecuritySettings s) { return [=](Audit& a) { a.Security = s; }; };
+  auto settings = [](FirstSettings first, bool laterSafe = true) {
+    return [=](Audit& a) { a.Security = withLaterChecks(settingsOf(first), laterSafe); };
+  };
   runRows({
       {"every setting safe",
        settings({Y, N, U, N, N, Y, Y, Y, N, Y, N}),
        {},
        {kActivated, kDefenderOn, "No risky security settings found."}},
       {"every setting risky, in the page's order",
-       settings({N, Y, N, Y, Y, N, Y, N, Y, N, Y}),
+       settings({N, Y, N, Y, Y, N, Y, N, Y, N, Y}, false),
        {"User Account Control is switched off - every program runs with full rights. Switch it "
         "back on.",
         "Remote Desktop is open without network-level authentication - require it or switch "
@@ -623,7 +626,14 @@ TEST(Findings, SecuritySettings) {
         "The signed-in user is an administrator and User Account Control is off - use a "
         "standard account for daily work.",
         "Windows Update is switched off - switch the service back on.",
-        "The guest account is switched on - switch it off."},
+        "The guest account is switched on - switch it off.",
+        "Old file sharing (SMB 1) is on (server and client) - switch off SMB 1.0/CIFS File "
+        "Sharing Support in Windows Features.",
+        "The screen never locks when nobody uses the PC - let it lock within 15 minutes.",
+        "Local accounts without a password: Reception - set a password or switch the account "
+        "off.",
+        "The system drive is not encrypted - the disk of a stolen PC can be read in any other "
+        "PC."},
        {kActivated, kDefenderOn}},
       {"an administrator with User Account Control on is no risk",
        settings({Y, N, U, N, N, Y, Y, Y, Y, Y, N}),
@@ -633,7 +643,10 @@ TEST(Findings, SecuritySettings) {
        settings({Y, N, U, N, N, Y, Y, Y, N, U, N}),
        {},
        {kActivated, kDefenderOn}},
-      {"nothing read, as from an older collector", settings({}), {}, {kActivated, kDefenderOn}},
+      {"nothing read, as from an older collector",
+       [](Audit& a) { a.Security = {}; },
+       {},
+       {kActivated, kDefenderOn}},
   });
 }
 
@@ -647,7 +660,9 @@ TEST(Findings, StoredPasswordAsCollected) {
       "@@uac\nEnableLUA=1\n@@rdp\nfDenyTSConnections=1\nPolicyDenyTSConnections=\n"
       "UserAuthentication=1\n@@firewall\nDomain=1\nPrivate=1\nPublic=1\nPolicyDomain=\n"
       "PolicyPrivate=\nPolicyPublic=\n@@wuauserv\nStart=3\n@@admin\nAdministrator=False\n"
-      "@@guest\nCount=1\nDisabled=True\n";
+      "@@guest\nCount=1\nDisabled=True\n@@smb1\nServer=0\nClientStart=4\n@@screenlock\n"
+      "InactivityTimeoutSecs=600\n@@nopw\nCount=0\n@@bitlocker\nProtection=1\n@@sw\n"
+      "DisplayName=Veeam Agent for Microsoft Windows\nPublisher=Veeam Software Group GmbH\n";
   struct Case {
     const char* name;
     const char* autologon;

@@ -228,7 +228,28 @@ const Fault kFaults[] = {
      }},
     {"windowsUpdateOff", [](SecuritySettings& s) { s.UpdatesOn = Flag::kNo; }},
     {"guestAccountOn", [](SecuritySettings& s) { s.GuestOn = Flag::kYes; }},
+    {"smb1On", [](SecuritySettings& s) { s.SMB1Client = Flag::kYes; }},
+    {"screenLockLate",
+     [](SecuritySettings& s) {
+       s.MachineLockSeconds = 1800;
+       s.ScreenSaverOn = Flag::kNo;
+       s.ScreenSaverLocks = Flag::kNo;
+       s.ScreenSaverSeconds = 0;
+     }},
+    {"accountWithoutPassword",
+     [](SecuritySettings& s) {
+       s.PasswordlessAccounts = Flag::kYes;
+       s.PasswordlessNames = {"Reception"};
+     }},
+    {"diskNotEncrypted", [](SecuritySettings& s) { s.BitLocker = 2; }},
 };
+
+// The checks that can be an observation: the backup check only ever asks.
+size_t riskyChecks() {
+  size_t n = 0;
+  for (const SecurityRule& rule : securityRules()) n += rule.action.empty() ? 0 : 1;
+  return n;
+}
 
 // The security actions that hold for settings, as the overview lists them from checks.
 std::vector<std::string> securityLines(const SecuritySettings& s,
@@ -277,7 +298,7 @@ TEST(Actions, EachRiskySecuritySettingItsOwnLine) {
                 {"reversed", reversed},
                 {"rotated", rotated},
                 {"one inserted", inserted}};
-  ASSERT_EQ(std::size(kFaults), securityRules().size());
+  ASSERT_EQ(std::size(kFaults), riskyChecks());
   for (const auto& table : tables) {
     for (const Fault& f : kFaults) {
       SecuritySettings s;

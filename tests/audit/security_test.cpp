@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audit/audit.h"
+#include "audit/security_rows.h"
 #include "collect/parser.h"
 
 namespace kestrane {
@@ -20,6 +21,21 @@ std::string flags(const SecuritySettings& s) {
     out += std::string(out.empty() ? "" : " ") + flagName(f);
   }
   return out;
+}
+
+// A check's state in one letter: y in order, n an observation, i for information, ? unknown.
+char letter(Met state) {
+  switch (state) {
+    case Met::kYes:
+      return 'y';
+    case Met::kNo:
+      return 'n';
+    case Met::kInfo:
+      return 'i';
+    case Met::kUnknown:
+      break;
+  }
+  return '?';
 }
 
 SecuritySettings read(const std::string& output) {
@@ -105,43 +121,43 @@ TEST(Security, Checks) {
   const Flag Y = Flag::kYes, N = Flag::kNo, U = Flag::kUnknown;
   struct Case {
     const char* name;
-    SecuritySettings s;
-    // one letter a check: y fine, n an observation, ? unknown, i for information
+    FirstSettings s;
+    // one letter a check: y fine, n an observation, ? unknown, i for information; the later
+    // checks are not read here
     const char* states;
   };
   const Case cases[] = {
-      {"nothing read", {}, "???????"},
-      {"all safe", {Y, N, U, N, N, Y, Y, Y, N, Y, N}, "yyyyyyy"},
-      {"all risky", {N, Y, N, Y, Y, N, N, N, Y, N, Y}, "nnnnnnn"},
+      {"nothing read", {U, U, U, U, U, U, U, U, U, U, U}, "????????????"},
+      {"all safe", {Y, N, U, N, N, Y, Y, Y, N, Y, N}, "yyyyyyy?????"},
+      {"all risky", {N, Y, N, Y, Y, N, N, N, Y, N, Y}, "nnnnnnn?????"},
       {"Remote Desktop on with network-level authentication is a fact",
        {Y, Y, Y, N, N, Y, Y, Y, N, Y, N},
-       "yyyyyyy"},
-      {"Remote Desktop on, authentication unread", {Y, Y, U, N, N, Y, Y, Y, N, Y, N}, "y?yyyyy"},
+       "yyyyyyy?????"},
+      {"Remote Desktop on, authentication unread",
+       {Y, Y, U, N, N, Y, Y, Y, N, Y, N},
+       "y?yyyyy?????"},
       // Once a tick, as if in order.
       {"an administrator with User Account Control on is for information",
        {Y, N, U, N, N, Y, Y, Y, Y, Y, N},
-       "yyyyiyy"},
+       "yyyyiyy?????"},
       {"an administrator, User Account Control unread",
        {U, N, U, N, N, Y, Y, Y, Y, Y, N},
-       "?yyy?yy"},
+       "?yyy?yy?????"},
       {"one profile off is enough, whatever the others",
        {Y, N, U, N, N, U, Y, N, N, Y, N},
-       "yyynyyy"},
+       "yyynyyy?????"},
       {"a stored password is an observation with automatic sign-in off",
        {Y, N, U, N, Y, Y, Y, Y, N, Y, N},
-       "yynyyyy"},
+       "yynyyyy?????"},
       {"automatic sign-in without a stored password is a fact",
        {Y, N, U, Y, N, Y, Y, Y, N, Y, N},
-       "yyyyyyy"},
-      {"one profile unread and the others on", {Y, N, U, N, N, U, Y, Y, N, Y, N}, "yyy?yyy"},
+       "yyyyyyy?????"},
+      {"one profile unread and the others on", {Y, N, U, N, N, U, Y, Y, N, Y, N}, "yyy?yyy?????"},
   };
   for (const Case& c : cases) {
     std::string states;
-    for (const SecurityCheck& check : securityChecks(c.s)) {
-      states += check.State == Met::kYes    ? 'y'
-                : check.State == Met::kNo   ? 'n'
-                : check.State == Met::kInfo ? 'i'
-                                            : '?';
+    for (const SecurityCheck& check : securityChecks(settingsOf(c.s))) {
+      states += letter(check.State);
       EXPECT_EQ(check.Warn.empty(), check.State != Met::kNo) << c.name << ": " << check.Name;
       EXPECT_FALSE(check.Have.empty()) << c.name << ": " << check.Name;
     }
@@ -149,10 +165,108 @@ TEST(Security, Checks) {
   }
 }
 
+// The later checks from the collector's output, one row a state: safe, risky, missing, unreadable
+// and, where there is one, the policy over the local value. Each row gives the page's words and
+// the check's state (y in order, n an observation, ? not read, i for information).
+TEST(Security, LaterChecksAsRead) {
+  struct Case {
+    const char* name;
+    const char* output;
+    const char* check;
+    const char* have;
+    char state;
+  };
+  const char* kSmb = "Old file sharing (SMB 1)";
+  const char* kLock = "Screen lock";
+  const char* kAccounts = "Accounts without a password";
+  const char* kDisk = "Disk encryption (BitLocker)";
+  const char* kBackup = "Backup";
+  const Case cases[] = {
+      {"SMB 1 off on both sides", "@@smb1\nServer=0\nClientStart=4\n", kSmb, "Off", 'y'},
+      {"SMB 1 installed, server value never set: on", "@@smb1\nServer=\nClientStart=4\n", kSmb,
+       "On (server)", 'n'},
+      {"SMB 1 not installed: neither driver nor value", "@@smb1\nServer=\nClientStart=\n", kSmb,
+       "Off", 'y'},
+      {"SMB 1 server switched on by its value", "@@smb1\nServer=1\nClientStart=\n", kSmb,
+       "On (server)", 'n'},
+      {"SMB 1 client driver enabled", "@@smb1\nServer=0\nClientStart=3\n", kSmb, "On (client)",
+       'n'},
+      {"no SMB 1 client driver at all", "@@smb1\nServer=0\nClientStart=\n", kSmb, "Off", 'y'},
+      {"SMB 1 client start that is no number", "@@smb1\nServer=0\nClientStart=x\n", kSmb,
+       "Off, one side could not be read", '?'},
+      {"SMB 1 missing", "", kSmb, "Could not be read", '?'},
+      {"SMB 1 unreadable", "@@ERR=smb1\n", kSmb, "Could not be read", '?'},
+      {"machine limit within 15 minutes", "@@screenlock\nInactivityTimeoutSecs=900\n", kLock,
+       "Locks after 15 minutes", 'y'},
+      {"machine limit longer", "@@screenlock\nInactivityTimeoutSecs=1800\n", kLock,
+       "Locks after 30 minutes", 'n'},
+      {"nothing set: never locks", "@@screenlock\nInactivityTimeoutSecs=\n", kLock, "Never locks",
+       'n'},
+      {"screen saver with password",
+       "@@screenlock\nScreenSaveActive=1\nScreenSaverIsSecure=1\nScreenSaveTimeOut=600\n", kLock,
+       "Locks after 10 minutes", 'y'},
+      {"screen saver without password does not lock",
+       "@@screenlock\nScreenSaveActive=1\nScreenSaverIsSecure=0\nScreenSaveTimeOut=600\n", kLock,
+       "Never locks", 'n'},
+      {"policy overrides the user's screen saver",
+       "@@screenlock\nScreenSaveActive=1\nScreenSaverIsSecure=1\nScreenSaveTimeOut=600\n"
+       "PolicyScreenSaverIsSecure=0\n",
+       kLock, "Never locks", 'n'},
+      {"policy sets a shorter wait",
+       "@@screenlock\nScreenSaveActive=1\nScreenSaverIsSecure=1\nScreenSaveTimeOut=3600\n"
+       "PolicyScreenSaveTimeOut=300\n",
+       kLock, "Locks after 5 minutes", 'y'},
+      {"the shorter of the two",
+       "@@screenlock\nInactivityTimeoutSecs=3600\nScreenSaveActive=1\n"
+       "ScreenSaverIsSecure=1\nScreenSaveTimeOut=120\n",
+       kLock, "Locks after 2 minutes", 'y'},
+      {"a wait that is no number", "@@screenlock\nInactivityTimeoutSecs=soon\n", kLock,
+       "Part could not be read", '?'},
+      {"screen lock missing", "", kLock, "Could not be read", '?'},
+      {"screen lock unreadable", "@@ERR=screenlock\n", kLock, "Could not be read", '?'},
+      {"no account without a password", "@@nopw\nCount=0\n", kAccounts, "None", 'y'},
+      {"accounts without a password, named",
+       "@@nopw\nCount=2\n@@nopwuser\nName=Reception\n@@nopwuser\nName=Anna\n", kAccounts,
+       "Reception, Anna", 'n'},
+      {"a list cut short is not read", "@@nopw\nCount=2\n@@nopwuser\nName=Reception\n", kAccounts,
+       "Could not be read", '?'},
+      {"accounts unreadable", "@@ERR=nopw\n", kAccounts, "Could not be read", '?'},
+      {"BitLocker on", "@@bitlocker\nDrive=C:\nProtection=1\n", kDisk, "On", 'y'},
+      {"BitLocker off", "@@bitlocker\nDrive=C:\nProtection=2\n", kDisk, "Off", 'n'},
+      {"BitLocker encrypting", "@@bitlocker\nDrive=C:\nProtection=3\n", kDisk,
+       "Encryption in progress", 'i'},
+      {"a value of no known meaning", "@@bitlocker\nDrive=C:\nProtection=8\n", kDisk,
+       "Not known (8)", '?'},
+      {"an edition without the property", "@@bitlocker\nDrive=C:\nProtection=\n", kDisk,
+       "Could not be read", '?'},
+      {"no COM object (Constrained Language Mode)", "@@ERR=bitlocker\n", kDisk, "Could not be read",
+       '?'},
+      {"a backup program by name and publisher",
+       "@@sw\nDisplayName=Macrium Reflect Free\nPublisher=Paramount Software (UK) Ltd.\n", kBackup,
+       "Macrium Reflect Free", 'y'},
+      {"a like name of another maker is no backup program",
+       "@@sw\nDisplayName=Acronis Toolbar\nPublisher=Someone Else\n@@sw\nDisplayName=Notepad++\n"
+       "Publisher=Notepad++ Team\n",
+       kBackup, "No backup found on this PC - ask how its data is backed up", 'i'},
+      {"no programs listed at all", "", kBackup, "Could not be read", '?'},
+  };
+  for (const Case& c : cases) {
+    bool found = false;
+    for (const SecurityCheck& check : securityChecks(read(c.output))) {
+      if (check.Name != c.check) continue;
+      found = true;
+      const char state = letter(check.State);
+      EXPECT_EQ(check.Have, c.have) << c.name;
+      EXPECT_EQ(state, c.state) << c.name;
+    }
+    EXPECT_TRUE(found) << c.name;
+  }
+}
+
 TEST(Security, WhatThePageSays) {
   const Flag Y = Flag::kYes, N = Flag::kNo, U = Flag::kUnknown;
   std::string page;
-  for (const SecurityCheck& c : securityChecks({N, Y, N, Y, Y, U, N, Y, Y, N, Y})) {
+  for (const SecurityCheck& c : securityChecks(settingsOf({N, Y, N, Y, Y, U, N, Y, Y, N, Y}))) {
     page += c.Name + ": " + c.Have + "\n";
   }
   EXPECT_EQ(page,
@@ -162,7 +276,12 @@ TEST(Security, WhatThePageSays) {
             "Windows Firewall: Domain unknown, Private off, Public on\n"
             "Signed-in user: Administrator\n"
             "Windows Update: Switched off\n"
-            "Guest account: On\n");
+            "Guest account: On\n"
+            "Old file sharing (SMB 1): Could not be read\n"
+            "Screen lock: Could not be read\n"
+            "Accounts without a password: Could not be read\n"
+            "Disk encryption (BitLocker): Could not be read\n"
+            "Backup: Could not be read\n");
   EXPECT_EQ(securityChecks({})[0].Have, "Could not be read");
   const struct {
     Flag autoSignIn, stored;

@@ -1,5 +1,6 @@
-# Plays Windows for the collector script: Get-WmiObject, Get-ItemProperty, Get-Item, Test-Path
-# and the programs it starts answer from a recorded machine (tests/data/machines/*.json) with the types that Windows gives.
+# Plays Windows for the collector script: Get-WmiObject, Get-ItemProperty, Get-Item, Test-Path,
+# the shell's COM object (New-Object -ComObject) and the programs it starts answer from a recorded
+# machine (tests/data/machines/*.json) with the types that Windows gives.
 #
 # A machine file holds "wmi" (namespace, then class, then its instances) and "registry" (key
 # path, then its values). A JSON string, true/false or null is a String, a Boolean or $null; every
@@ -11,6 +12,8 @@
 # class with no instances is written as []. A key given as {"Error": text} exists but cannot be
 # read. "programs" (optional) holds what a program under the Windows folder prints, by its path
 # and arguments: a list of lines, or {"Error": text} for a program that fails (exit status 1).
+# "shell" (optional) holds the shell's folders by path ("C:\\"), each with the extended
+# properties its Self item gives, typed as above; a folder it lacks is one the shell cannot open.
 #
 # Every query is checked against the queries the collector may make, read from the script itself:
 # a class, namespace, filter or registry path outside them is a fault of the script, noted for
@@ -101,7 +104,7 @@ function Read-CollectorQueries {
         if ($null -ne $p.DefaultValue) { $defaults[$p.Name.VariablePath.UserPath] = $p.DefaultValue.Value }
     }
 
-    $queries = [pscustomobject]@{ Wmi = @(); ReadKeys = @(); KeyLists = @(); TestedKeys = @(); Programs = @() }
+    $queries = [pscustomobject]@{ Wmi = @(); ReadKeys = @(); KeyLists = @(); TestedKeys = @(); Programs = @(); ComObjects = @() }
     $underWindows = $ast.FindAll({
             param($n)
             $n -is [BinaryExpressionAst] -and $n.Left -is [VariableExpressionAst] -and
@@ -126,6 +129,7 @@ function Read-CollectorQueries {
             }
             'Get-Item' { $queries.ReadKeys += @(Get-ParameterTexts $c 'LiteralPath' $texts | Where-Object { Test-RegistryPath $_ }) }
             'Test-Path' { $queries.TestedKeys += @(Get-ParameterTexts $c 'LiteralPath' $texts | Where-Object { Test-RegistryPath $_ }) }
+            'New-Object' { $queries.ComObjects += @(Get-ParameterTexts $c 'ComObject' $texts) }
         }
     }
     return $queries
@@ -143,6 +147,9 @@ $script:FilterTests = @{
     'PartialProductKey IS NOT NULL' = { param($o) $null -ne $o.PartialProductKey }
     "Service='TPM'"                 = { param($o) $o.Service -eq 'TPM' }
     "LocalAccount=True AND SID LIKE '%-501'" = { param($o) $o.LocalAccount -eq $true -and "$($o.SID)".EndsWith('-501') }
+    'LocalAccount=True AND Disabled=False AND PasswordRequired=False' = {
+        param($o) $o.LocalAccount -eq $true -and $o.Disabled -eq $false -and $o.PasswordRequired -eq $false
+    }
 }
 
 $script:ValueTypes = @{
@@ -406,11 +413,64 @@ function Test-RecordedKey {
     return Test-Field (Get-Field $Machine 'registry') $key
 }
 
+# What Constrained Language Mode says when a script asks for a type it does not allow.
+$script:NotCoreType = 'Cannot create type. Only core types are supported in this language mode.'
+
+# The language mode the script under test runs in, as Install-RecordedStandIns was told: the
+# stand-ins themselves run in the full language, so they refuse what that mode would.
+$script:ScriptMode = 'FullLanguage'
+
+# The shell's folder of a path, as Shell.Application's NameSpace gives it: its Self item's
+# extended properties, or $null for a folder the machine does not record.
+function Get-RecordedShellFolder {
+    param([string] $Path)
+    $folders = Get-Field $script:Machine 'shell'
+    if ($null -eq $folders -or -not (Test-Field $folders $Path)) { return $null }
+    $properties = Get-Field $folders $Path
+    $self = [pscustomobject]@{ Path = $Path }
+    $self | Add-Member -MemberType ScriptMethod -Name ExtendedProperty -Value {
+        param([string] $Name)
+        $recorded = Get-Field (Get-Field (Get-Field $script:Machine 'shell') $this.Path) $Name
+        if ($null -eq $recorded) { return $null }
+        ConvertTo-WindowsValue $recorded "shell $($this.Path).$Name"
+    }
+    return [pscustomobject]@{ Self = $self }
+}
+
+# Answers New-Object: the shell's COM object from the recorded machine, any other type as
+# PowerShell makes it; in Constrained Language Mode only the core types, as there.
+function New-RecordedObject {
+    param($Bound)
+    if ($Bound.ContainsKey('ComObject')) {
+        $name = [string]$Bound['ComObject']
+        if ($script:Queries.ComObjects -cnotcontains $name) { Add-Violation "New-Object -ComObject '$name'" }
+        if ($script:ScriptMode -eq 'ConstrainedLanguage') { throw $script:NotCoreType }
+        $shell = [pscustomobject]@{}
+        $shell | Add-Member -MemberType ScriptMethod -Name NameSpace -Value {
+            param([string] $Path)
+            Get-RecordedShellFolder $Path
+        }
+        return $shell
+    }
+    $type = [string]$Bound['TypeName']
+    if ($script:ScriptMode -eq 'ConstrainedLanguage' -and $type -ne 'PSObject') { throw $script:NotCoreType }
+    $made = @{ TypeName = $type }
+    if ($Bound.ContainsKey('ArgumentList')) { $made.ArgumentList = $Bound['ArgumentList'] }
+    Microsoft.PowerShell.Utility\New-Object @made
+}
+
 # Plain functions in the global scope play the four commands for a script run anywhere in this
 # session; their bodies belong to this module, so they reach its state. For a session that runs
 # the script only: there Get-ItemProperty, Get-Item and Test-Path would answer everyone's calls,
 # Pester's too.
 function Install-RecordedStandIns {
+    param([string] $LanguageMode = 'FullLanguage')
+    $script:ScriptMode = $LanguageMode
+    function global:New-Object {
+        [CmdletBinding()]
+        param([Parameter(Position = 0)] [string] $TypeName, [Parameter(Position = 1)] [object[]] $ArgumentList, [string] $ComObject)
+        New-RecordedObject $PSBoundParameters
+    }
     function global:Get-WmiObject {
         [CmdletBinding()]
         param([string] $Namespace, [string] $Class, [string] $Filter)
@@ -434,6 +494,7 @@ function Install-RecordedStandIns {
     # A program started by its full path finds an alias of that name first, which leads to a
     # stand-in that knows the path. Windows' folder is where the recorded machines keep it.
     $env:SystemRoot = 'C:\Windows'
+    $env:SystemDrive = 'C:'
     $i = 0
     foreach ($program in $script:Queries.Programs) {
         $standIn = "Invoke-RecordedProgram$i"
@@ -459,7 +520,7 @@ function Invoke-RecordedCollector {
         $null = $shell.AddScript({
                 param($Module, $LanguageMode)
                 Import-Module $Module
-                Install-RecordedStandIns
+                Install-RecordedStandIns $LanguageMode
                 $ExecutionContext.SessionState.LanguageMode = $LanguageMode
             }.ToString()).AddArgument($PSCommandPath).AddArgument($LanguageMode).Invoke()
         $script:Shells[$LanguageMode] = $shell

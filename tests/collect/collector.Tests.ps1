@@ -19,8 +19,12 @@ BeforeDiscovery {
         '@@rdp', 'fDenyTSConnections=', 'PolicyDenyTSConnections=', 'UserAuthentication=', 'PolicyUserAuthentication='
         '@@autologon', 'AutoAdminLogon=', 'DefaultPassword=False'
         '@@firewall', 'Domain=', 'Private=', 'Public=', 'PolicyDomain=', 'PolicyPrivate=', 'PolicyPublic='
-        '@@wuauserv', 'Start=')
-    $script:Unset = $UnsetRegistry + @('@@ERR=admin', '@@guest', 'Count=0', 'Disabled=')
+        '@@wuauserv', 'Start='
+        '@@smb1', 'Server=', 'ClientStart='
+        '@@screenlock', 'InactivityTimeoutSecs=', 'ScreenSaveActive=', 'ScreenSaverIsSecure=', 'ScreenSaveTimeOut='
+        'PolicyScreenSaveActive=', 'PolicyScreenSaverIsSecure=', 'PolicyScreenSaveTimeOut=')
+    # No account without a password, and no shell to tell the BitLocker protection.
+    $script:Unset = $UnsetRegistry + @('@@ERR=admin', '@@guest', 'Count=0', 'Disabled=', '@@nopw', 'Count=0', '@@ERR=bitlocker')
 }
 
 BeforeAll {
@@ -46,6 +50,29 @@ BeforeAll {
         return , [System.Text.UTF8Encoding]::new($false).GetBytes($text)
     }
 
+    # The lines as Constrained Language Mode prints them: there the shell's COM object is
+    # refused, so the BitLocker record is its error marker; the rest is the same.
+    function Get-LinesIn {
+        param([string[]] $Lines, [string] $Mode)
+        if ($Mode -ne 'ConstrainedLanguage') { return , $Lines }
+        $out = [System.Collections.Generic.List[string]]::new()
+        for ($i = 0; $i -lt $Lines.Count; $i++) {
+            if ($Lines[$i] -ceq '@@bitlocker') {
+                $out.Add('@@ERR=bitlocker')
+                $i += 2
+                continue
+            }
+            $out.Add($Lines[$i])
+        }
+        return , $out.ToArray()
+    }
+
+    # A recorded output as its lines would be in $Mode, with its line ends kept.
+    function Get-FixtureIn {
+        param([string] $Fixture, [string] $Mode)
+        return (Get-LinesIn ((Read-Fixture $Fixture) -split "`r`n") $Mode) -join "`r`n"
+    }
+
     # What one step prints: the lines after its marker, up to the next marker or "@@end".
     function Get-StepLines {
         param([string[]] $Lines, [string] $Step)
@@ -67,6 +94,10 @@ BeforeAll {
         FW       = 'HKLM:\SYSTEM\CurrentControlSet\Services\SharedAccess\Parameters\FirewallPolicy\'
         FWPolicy = 'HKLM:\SOFTWARE\Policies\Microsoft\WindowsFirewall\'
         Service  = 'HKLM:\SYSTEM\CurrentControlSet\Services\wuauserv'
+        Lanman   = 'HKLM:\SYSTEM\CurrentControlSet\Services\LanmanServer\Parameters'
+        Smb1     = 'HKLM:\SYSTEM\CurrentControlSet\Services\mrxsmb10'
+        Desktop  = 'HKCU:\Control Panel\Desktop'
+        DeskPol  = 'HKCU:\Software\Policies\Microsoft\Windows\Control Panel\Desktop'
         Whoami   = 'C:\Windows\System32\whoami.exe /groups /fo csv /nh'
     }
 
@@ -76,7 +107,7 @@ BeforeAll {
         param($m, [bool] $Risky)
         $on = @{ Int32 = [int]$Risky }
         $off = @{ Int32 = [int](-not $Risky) }
-        $m.registry[$Sec.System] = [ordered]@{ EnableLUA = $off; ConsentPromptBehaviorAdmin = @{ Int32 = 5 } }
+        $m.registry[$Sec.System] = [ordered]@{ EnableLUA = $off; ConsentPromptBehaviorAdmin = @{ Int32 = 5 }; InactivityTimeoutSecs = @{ Int32 = $(if ($Risky) { 0 } else { 600 }) } }
         $m.registry[$Sec.TS] = [ordered]@{ fDenyTSConnections = $off }
         $m.registry[$Sec.RDP] = [ordered]@{ UserAuthentication = $off; PortNumber = @{ Int32 = 3389 } }
         if ($Risky) {
@@ -88,13 +119,23 @@ BeforeAll {
             $m.registry[$Sec.FW + $p] = [ordered]@{ EnableFirewall = $off }
         }
         $m.registry[$Sec.Service] = [ordered]@{ Start = @{ Int32 = $(if ($Risky) { 4 } else { 3 }) }; ImagePath = 'svchost.exe' }
+        # SMB 1 switched on at both ends, or its client driver disabled and its server switched off.
+        $m.registry[$Sec.Lanman] = [ordered]@{ SMB1 = $on; ServiceDll = 'srvsvc.dll' }
+        $m.registry[$Sec.Smb1] = [ordered]@{ Start = @{ Int32 = $(if ($Risky) { 2 } else { 4 }) } }
+        if ($Risky) {
+            $m.registry[$Sec.Desktop] = [ordered]@{ ScreenSaveActive = '0' }
+        } else {
+            $m.registry[$Sec.Desktop] = [ordered]@{ ScreenSaveActive = '1'; ScreenSaverIsSecure = '1'; ScreenSaveTimeOut = '600' }
+        }
+        $m.shell = [ordered]@{ 'C:\' = [ordered]@{ 'System.Volume.BitLockerProtection' = @{ UInt32 = $(if ($Risky) { 2 } else { 1 }) } } }
         $member = '"VORDEFINIERT\Administratoren","Alias","S-1-5-32-544","Obligatorische Gruppe, Aktivierte Gruppe"'
         if (-not $Risky) { $member = '"BUILTIN\Benutzer","Alias","S-1-5-32-545","Mandatory group, Enabled group"' }
         $m.programs = [ordered]@{ $Sec.Whoami = @('"Everyone","Well-known group","S-1-1-0","Mandatory group, Enabled group"', $member) }
         $m.wmi['root\cimv2']['Win32_UserAccount'] = @(
-            [ordered]@{ Name = 'Gast'; Disabled = -not $Risky; SID = 'S-1-5-21-1-2-3-501'; LocalAccount = $true }
-            [ordered]@{ Name = 'Administrator'; Disabled = $true; SID = 'S-1-5-21-1-2-3-500'; LocalAccount = $true }
-            [ordered]@{ Name = 'Guest'; Disabled = $false; SID = 'S-1-5-21-9-9-9-501'; LocalAccount = $false })
+            [ordered]@{ Name = 'Gast'; Disabled = -not $Risky; SID = 'S-1-5-21-1-2-3-501'; LocalAccount = $true; PasswordRequired = $false }
+            [ordered]@{ Name = 'Administrator'; Disabled = $true; SID = 'S-1-5-21-1-2-3-500'; LocalAccount = $true; PasswordRequired = $true }
+            [ordered]@{ Name = 'Guest'; Disabled = $false; SID = 'S-1-5-21-9-9-9-501'; LocalAccount = $false; PasswordRequired = $false }
+            [ordered]@{ Name = 'Empfang'; Disabled = $false; SID = 'S-1-5-21-1-2-3-1001'; LocalAccount = $true; PasswordRequired = -not $Risky })
     }
 
     function Read-Fixture {
@@ -140,9 +181,9 @@ Describe 'recorded machines in <Mode>' -ForEach $Modes {
         if ($env:KESTRANE_RECORD -eq $Machine -and $Mode -eq 'FullLanguage') {
             [System.IO.File]::WriteAllBytes((Join-Path $script:Data $Fixture), $bytes)
         }
-        $expected = [System.IO.File]::ReadAllBytes((Join-Path $script:Data $Fixture))
+        $expected = [System.Text.UTF8Encoding]::new($false).GetBytes((Get-FixtureIn $Fixture $Mode))
         # Compared as text first for a readable difference, then byte for byte.
-        [System.Text.Encoding]::UTF8.GetString($bytes) | Should -BeExactly (Read-Fixture $Fixture)
+        [System.Text.Encoding]::UTF8.GetString($bytes) | Should -BeExactly (Get-FixtureIn $Fixture $Mode)
         [Convert]::ToBase64String($bytes) | Should -BeExactly ([Convert]::ToBase64String($expected))
     }
 }
@@ -160,7 +201,7 @@ Describe 'the console' {
         # Functions made before the mode is set keep the full language.
         Set-Content -LiteralPath $prelude -Encoding utf8 -Value @'
 Import-Module $env:KESTRANE_RECORDED
-Install-RecordedStandIns
+Install-RecordedStandIns $env:KESTRANE_MODE
 Set-RecordedMachine (Read-Machine 'office-desktop')
 function Write-Violations { foreach ($v in Get-Violations) { [Console]::Error.WriteLine("not a query of the collector: $v") } }
 $ExecutionContext.SessionState.LanguageMode = $env:KESTRANE_MODE
@@ -183,7 +224,7 @@ Write-Violations
         $errors.Result | Should -BeNullOrEmpty
         $child.ExitCode | Should -Be 0
         # The lines end where PowerShell runs: LF here, CR LF on Windows.
-        $expected = (Read-Fixture 'collector-office-desktop.txt').Replace("`r`n", "`n")
+        $expected = (Get-FixtureIn 'collector-office-desktop.txt' $Mode).Replace("`r`n", "`n")
         $bytes = $stdout.ToArray()
         $encoding = [System.Text.Encoding]::GetEncoding($Encoding)
         $expectedBytes = $encoding.GetBytes($expected)
@@ -347,8 +388,13 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
                 '@@autologon', 'AutoAdminLogon=1', 'DefaultPassword=True'
                 '@@firewall', 'Domain=0', 'Private=0', 'Public=0', 'PolicyDomain=', 'PolicyPrivate=', 'PolicyPublic='
                 '@@wuauserv', 'Start=4'
+                '@@smb1', 'Server=1', 'ClientStart=2'
+                '@@screenlock', 'InactivityTimeoutSecs=0', 'ScreenSaveActive=0', 'ScreenSaverIsSecure=', 'ScreenSaveTimeOut='
+                'PolicyScreenSaveActive=', 'PolicyScreenSaverIsSecure=', 'PolicyScreenSaveTimeOut='
                 '@@admin', 'Administrator=True'
-                '@@guest', 'Count=1', 'Disabled=False')
+                '@@guest', 'Count=1', 'Disabled=False'
+                '@@nopw', 'Count=2', '@@nopwuser', 'Name=Gast', '@@nopwuser', 'Name=Empfang'
+                '@@bitlocker', 'Drive=C:', 'Protection=2')
         }
         @{ Name = 'every security setting at its safe value'; Step = 'Security and battery'
             Edit = { param($m) Set-SecuritySettings $m $false }
@@ -358,8 +404,13 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
                 '@@autologon', 'AutoAdminLogon=0', 'DefaultPassword=False'
                 '@@firewall', 'Domain=1', 'Private=1', 'Public=1', 'PolicyDomain=', 'PolicyPrivate=', 'PolicyPublic='
                 '@@wuauserv', 'Start=3'
+                '@@smb1', 'Server=0', 'ClientStart=4'
+                '@@screenlock', 'InactivityTimeoutSecs=600', 'ScreenSaveActive=1', 'ScreenSaverIsSecure=1', 'ScreenSaveTimeOut=600'
+                'PolicyScreenSaveActive=', 'PolicyScreenSaverIsSecure=', 'PolicyScreenSaveTimeOut='
                 '@@admin', 'Administrator=False'
-                '@@guest', 'Count=1', 'Disabled=True')
+                '@@guest', 'Count=1', 'Disabled=True'
+                '@@nopw', 'Count=0'
+                '@@bitlocker', 'Drive=C:', 'Protection=1')
         }
         @{ Name = 'policies are read beside the settings they override'; Step = 'Security and battery'
             Edit = {
@@ -370,6 +421,7 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
                 $m.registry[$Sec.FWPolicy + 'PrivateProfile'] = [ordered]@{ DisableNotifications = @{ Int32 = 1 } }
                 # Windows XP's policy name for the private profile, which later Windows do not read.
                 $m.registry[$Sec.FWPolicy + 'StandardProfile'] = [ordered]@{ EnableFirewall = @{ Int32 = 1 } }
+                $m.registry[$Sec.DeskPol] = [ordered]@{ ScreenSaveActive = '1'; ScreenSaverIsSecure = '1'; ScreenSaveTimeOut = '300' }
             }
             Expected = @('@@tpm', 'Count=0', 'Name='
                 '@@uac', 'EnableLUA=0'
@@ -377,8 +429,13 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
                 '@@autologon', 'AutoAdminLogon=1', 'DefaultPassword=True'
                 '@@firewall', 'Domain=0', 'Private=0', 'Public=0', 'PolicyDomain=1', 'PolicyPrivate=', 'PolicyPublic='
                 '@@wuauserv', 'Start=4'
+                '@@smb1', 'Server=1', 'ClientStart=2'
+                '@@screenlock', 'InactivityTimeoutSecs=0', 'ScreenSaveActive=0', 'ScreenSaverIsSecure=', 'ScreenSaveTimeOut='
+                'PolicyScreenSaveActive=1', 'PolicyScreenSaverIsSecure=1', 'PolicyScreenSaveTimeOut=300'
                 '@@admin', 'Administrator=True'
-                '@@guest', 'Count=1', 'Disabled=False')
+                '@@guest', 'Count=1', 'Disabled=False'
+                '@@nopw', 'Count=2', '@@nopwuser', 'Name=Gast', '@@nopwuser', 'Name=Empfang'
+                '@@bitlocker', 'Drive=C:', 'Protection=2')
         }
         @{ Name = 'refused reads print each setting''s error marker, never a value'; Step = 'Security and battery'
             Edit = {
@@ -387,9 +444,11 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
                 foreach ($k in @($m.registry.Keys)) { $m.registry[$k] = @{ Error = 'Requested registry access is not allowed.' } }
                 $m.wmi['root\cimv2']['Win32_UserAccount'] = @{ Error = 'Access denied' }
                 $m.programs[$Sec.Whoami] = @{ Error = 'ERROR: Access is denied.' }
+                # A shell that cannot open the system drive.
+                $m.shell = [ordered]@{}
             }
             Expected = @('@@tpm', 'Count=0', 'Name=', '@@ERR=uac', '@@ERR=rdp', '@@ERR=autologon', '@@ERR=firewall'
-                '@@ERR=wuauserv', '@@ERR=admin', '@@ERR=guest')
+                '@@ERR=wuauserv', '@@ERR=smb1', '@@ERR=screenlock', '@@ERR=admin', '@@ERR=guest', '@@ERR=nopw', '@@ERR=bitlocker')
         }
         @{ Name = 'one refused key fails only its own setting'; Step = 'Security and battery'
             Edit = {
@@ -404,8 +463,13 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
                 '@@autologon', 'AutoAdminLogon=0', 'DefaultPassword=False'
                 '@@firewall', 'Domain=1', 'Private=1', 'Public=1', 'PolicyDomain=', 'PolicyPrivate=', 'PolicyPublic='
                 '@@wuauserv', 'Start=3'
+                '@@smb1', 'Server=0', 'ClientStart=4'
+                '@@screenlock', 'InactivityTimeoutSecs=600', 'ScreenSaveActive=1', 'ScreenSaverIsSecure=1', 'ScreenSaveTimeOut=600'
+                'PolicyScreenSaveActive=', 'PolicyScreenSaverIsSecure=', 'PolicyScreenSaveTimeOut='
                 '@@ERR=admin'
-                '@@guest', 'Count=1', 'Disabled=True')
+                '@@guest', 'Count=1', 'Disabled=True'
+                '@@nopw', 'Count=0'
+                '@@bitlocker', 'Drive=C:', 'Protection=1')
         }
         @{ Name = 'a legacy-BIOS machine: firmware type 1 and no Secure Boot key'; Step = 'Computer'
             Edit = { param($m) $m.registry['HKLM:\SYSTEM\CurrentControlSet\Control'] = @{ PEFirmwareType = @{ Int32 = 1 } } }
@@ -515,7 +579,28 @@ Describe 'behaviour on small machines in <Mode>' -ForEach $Modes {
         $m = New-EmptyMachine
         & $Edit $m
         $out = Invoke-Collector $m $Mode
-        (Get-StepLines $out $Step) -join "`n" | Should -BeExactly ($Expected -join "`n")
+        (Get-StepLines $out $Step) -join "`n" | Should -BeExactly ((Get-LinesIn $Expected $Mode) -join "`n")
         $out[-1] | Should -BeExactly '@@end'
+    }
+}
+
+Describe 'the system drive''s BitLocker protection' {
+    # The shell gives it to a standard user; Constrained Language Mode refuses the shell's COM
+    # object, so there it is unknown, and so is it where the edition has no such property.
+    It '<Name>' -TestCases @(
+        @{ Name = 'read through the shell in the full language'; Mode = 'FullLanguage'; Value = @{ UInt32 = 1 }
+            Expected = @('@@bitlocker', 'Drive=C:', 'Protection=1') }
+        @{ Name = 'unknown in Constrained Language Mode, which refuses the COM object'; Mode = 'ConstrainedLanguage'; Value = @{ UInt32 = 1 }
+            Expected = @('@@ERR=bitlocker') }
+        @{ Name = 'empty on an edition without the property'; Mode = 'FullLanguage'; Value = $null
+            Expected = @('@@bitlocker', 'Drive=C:', 'Protection=') }
+    ) {
+        $m = New-EmptyMachine
+        $drive = [ordered]@{}
+        if ($null -ne $Value) { $drive['System.Volume.BitLockerProtection'] = $Value }
+        $m.shell = [ordered]@{ 'C:\' = $drive }
+        $lines = @(Get-StepLines (Invoke-Collector $m $Mode) 'Security and battery')
+        $from = [array]::FindIndex($lines, [Predicate[string]] { param($l) $l -like '@@*bitlocker' })
+        $lines[$from..($lines.Count - 1)] -join "`n" | Should -BeExactly ($Expected -join "`n")
     }
 }

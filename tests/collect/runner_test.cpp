@@ -186,11 +186,12 @@ TEST_F(RunnerTest, OutcomesLeaveNothingBehind) {
   const std::string cut = recording.substr(0, recording.find("@@bat\r\n"));
   const std::string complaint = ": stand-in: standard error is not part of the output";
   const std::vector<std::string> allTags{
-      "admin",    "autologon", "av",    "bat",    "batdesign", "batfull", "bios", "board",
-      "c2r",      "cpu",       "cpuid", "cs",     "csp",       "disk",    "dpid", "enc",
-      "firewall", "fw",        "gpu",   "guest",  "hotfix",    "ldpart",  "lic",  "mon",
-      "net",      "oa3",       "os",    "pdisk",  "ram",       "ramarr",  "rdp",  "sw",
-      "tpm",      "uac",       "vol",   "winreg", "wuauserv"};
+      "admin",     "autologon", "av",  "bat",      "batdesign", "batfull",    "bios",
+      "bitlocker", "board",     "c2r", "cpu",      "cpuid",     "cs",         "csp",
+      "disk",      "dpid",      "enc", "firewall", "fw",        "gpu",        "guest",
+      "hotfix",    "ldpart",    "lic", "mon",      "net",       "nopw",       "oa3",
+      "os",        "pdisk",     "ram", "ramarr",   "rdp",       "screenlock", "smb1",
+      "sw",        "tpm",       "uac", "vol",      "winreg",    "wuauserv"};
   // POSIX keeps the low byte of an exit status alone.
   const std::string crashed = test::onWindows() ? "0xC0000409" : "9";
   const std::string blocked =

@@ -1043,9 +1043,18 @@ def test_risky_desktop(cli):
         cli.expect_holds("risky", page, [
             "<h2>SECURITY SETTINGS</h2>", "User Account Control is switched off",
             "A sign-in password is stored in the registry in plain text",
-            '<td>Guest account</td><td>On</td><td class="bad">'])
+            '<td>Guest account</td><td>On</td><td class="bad">',
+            "Old file sharing (SMB 1) is on (server and client)",
+            '<td>Screen lock</td><td>Never locks</td><td class="bad">',
+            "Local accounts without a password: Gast, Praxis",
+            # An edition without BitLocker's property: unknown, never off.
+            '<td>Disk encryption (BitLocker)</td><td>Could not be read</td><td>?</td>',
+            "No backup found on this PC - ask how its data is backed up",
+            "0 of 10 checks in order, 1 could not be read"])
         if not holds(page.with_suffix(".json"), '"storedPassword": true'):
             cli.fail("risky: the data file does not say that a password is stored")
+        if not holds(page.with_suffix(".json"), '"bitLockerProtection": null'):
+            cli.fail("risky: the data file does not leave the unread BitLocker protection null")
     if not holds(folder / "Kestrane Summary.csv",
                  "The guest account is switched on - switch it off."):
         cli.fail("risky: the summary row lacks the guest account's observation")
