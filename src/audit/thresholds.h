@@ -54,4 +54,10 @@ inline constexpr int kPlausibleCount = 1000000;
 // its PC's latest audit (it would stay so for good), and the overview names it instead.
 inline constexpr int kClockAheadHours = 24;
 
+// A customer's audits are one visit while no more than this many days (calendar days where each
+// audit was made) pass between one and the next: a site audited over a week or two, with a
+// weekend between or a return for the PCs that were out, is one visit; the next round, months
+// later, is another. The site overview tells its latest visit against the one before.
+inline constexpr int kVisitGapDays = 14;
+
 }  // namespace kestrane

@@ -20,6 +20,7 @@
 #include "base/maker.h"
 #include "base/text.h"
 #include "base/zone.h"
+#include "report/overview_visit.h"
 #include "report/page.h"
 
 namespace kestrane {
@@ -331,6 +332,7 @@ struct PcLine {
   const PcRow& pc;
   const Audit& audit;
   const CivilTime& today;
+  const Visit& visit;
 };
 
 struct PcColumn {
@@ -408,6 +410,7 @@ constexpr PcColumn kPcColumns[] = {
      [](Page& page, const PcLine& l) {
        const Audit& a = l.audit;
        page.raw("<td>").text(dateOnly(a.Date));
+       if (l.visit.notSeen(l.pc)) page.raw("<br><b>not seen this visit</b>");
        if (l.pc.audits > 1) {
          page.raw("<br><span class=\"sm\">audited ").number(l.pc.audits).raw(" times</span>");
        }
@@ -423,7 +426,7 @@ constexpr PcColumn kPcColumns[] = {
      }},
 };
 
-void pcTable(Page& page, const Site& site, const CivilTime& today) {
+void pcTable(Page& page, const Site& site, const CivilTime& today, const Visit& visit) {
   page.raw("<h2>ALL PCS (")
       .number(static_cast<int>(site.pcs.size()))
       .raw(")</h2><table class=\"pcs\"><thead><tr>");
@@ -431,12 +434,14 @@ void pcTable(Page& page, const Site& site, const CivilTime& today) {
     page.raw("<th>").text(heading).raw("</th>");
   page.raw("</tr></thead><tbody>");
   for (const PcRow& pc : site.pcs) {
-    const PcLine line{pc, pc.latest->audit, today};
+    const PcLine line{pc, pc.latest->audit, today, visit};
     page.raw("<tr>");
     for (const PcColumn& column : kPcColumns) column.cell(page, line);
     page.raw("</tr>");
   }
   page.raw("</tbody></table>");
+  const auto grew = [](const PcRow& pc) { return pc.latest->observationsGrew; };
+  if (std::any_of(site.pcs.begin(), site.pcs.end(), grew)) grewLegend(page);
 }
 
 void footnote(Page& page, const Site& site) {
@@ -488,9 +493,11 @@ std::string overviewHtml(const Site& site, DateTime now, const Letterhead& lette
   const CivilTime today = now.isZero() ? CivilTime{} : instantToLocal(now.unixSeconds());
   Page page(16384 + 1024 * site.pcs.size() + 256 * site.unread.size());
   heading(page, site, now, letterhead);
+  const Visit visit = visitOf(site);
+  visitSection(page, site, visit, today);
   glance(page, site, today);
   actionList(page, site, today);
-  pcTable(page, site, today);
+  pcTable(page, site, today, visit);
   footnote(page, site);
   aheadNote(page, site);
   closing(page, now, letterhead);
@@ -503,6 +510,9 @@ SiteFile siteFileOf(std::string name, std::string report, Audit audit) {
   if (audit.Changes) {
     file.changes = changeCount(*audit.Changes);
     file.observationsGrew = observationsGrew(*audit.Changes);
+    file.observationsNew = static_cast<int>(audit.Changes->NewObservations.size());
+    file.observationsGone = static_cast<int>(audit.Changes->GoneObservations.size());
+    file.highlights = changeHighlights(*audit.Changes);
     audit.Changes.emplace();
   }
   // Swapped with empty ones, as clear() would keep their memory.
