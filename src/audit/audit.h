@@ -186,7 +186,11 @@ struct Changes {
   // list below.
   std::optional<PercentChange> BatteryObservation;
   std::vector<std::string> NewObservations;
+  // Gone while the facts behind it are still read: fixed.
   std::vector<std::string> GoneObservations;
+  // Gone because a fact behind it could not be read this time (sortGoneObservations): not
+  // fixed, only no longer checked. Empty for a comparison that did not tell them apart.
+  std::vector<std::string> UncheckedObservations;
 };
 
 // Everything one audit knows: the form values, the date, the facts derived from the collector's

@@ -184,6 +184,7 @@ void visitFields(C& c, V&& v) {
   v("batteryObservation", c.BatteryObservation);
   v("observationsNew", c.NewObservations);
   v("observationsGone", c.GoneObservations);
+  v("observationsNoLongerChecked", c.UncheckedObservations);
 }
 
 // The form first, then the facts in the page's order, the findings, and the long lists last.

@@ -512,6 +512,7 @@ SiteFile siteFileOf(std::string name, std::string report, Audit audit) {
     file.observationsGrew = observationsGrew(*audit.Changes);
     file.observationsNew = static_cast<int>(audit.Changes->NewObservations.size());
     file.observationsGone = static_cast<int>(audit.Changes->GoneObservations.size());
+    file.observationsUnchecked = static_cast<int>(audit.Changes->UncheckedObservations.size());
     file.highlights = changeHighlights(*audit.Changes);
     audit.Changes.emplace();
   }

@@ -32,11 +32,12 @@ struct SiteFile {
   std::string name;    // the data file's name in the folder
   std::string report;  // the name of its report page beside it, empty when there is none
   Audit audit;
-  int observations = 0;           // the audit's observations
-  int changes = 0;                // changeCount of its changes, when it has them
-  bool observationsGrew = false;  // observationsGrew of its changes, when it has them
-  int observationsNew = 0;        // of its changes, when it has them
-  int observationsGone = 0;
+  int observations = 0;                 // the audit's observations
+  int changes = 0;                      // changeCount of its changes, when it has them
+  bool observationsGrew = false;        // observationsGrew of its changes, when it has them
+  int observationsNew = 0;              // of its changes, when it has them
+  int observationsGone = 0;             // fixed
+  int observationsUnchecked = 0;        // no longer checked
   std::vector<std::string> highlights;  // changeHighlights of its changes, when it has them
 };
 

@@ -68,13 +68,21 @@ void changedLine(Page& page, std::string_view label, const std::vector<const Sit
   page.raw("<li>").text(label).raw(" (").number(static_cast<int>(pcs.size())).raw("):<ul>");
   for (const SitePc* pc : pcs) {
     const SiteFile& f = *pc->latest;
-    const int then = f.observations - f.observationsNew + f.observationsGone;
+    const int then =
+        f.observations - f.observationsNew + f.observationsGone + f.observationsUnchecked;
     page.raw("<li><b>")
         .text(nameOf(*pc))
         .raw("</b>: observations ")
         .number(then)
         .text(" → ")
         .number(f.observations);
+    std::vector<std::string> counts;
+    for (const auto& [n, what] : {std::pair{f.observationsGone, " fixed"},
+                                  {f.observationsNew, " new"},
+                                  {f.observationsUnchecked, " no longer checked"}}) {
+      if (n > 0) counts.push_back(std::to_string(n) + what);
+    }
+    if (!counts.empty()) page.text(" (").text(join(counts, ", ")).text(")");
     if (!f.highlights.empty()) page.text("; ").text(join(f.highlights, ", "));
     page.raw("</li>");
   }
@@ -143,7 +151,7 @@ Visit visitOf(const Site& site) {
     const SiteFile& f = *pc.latest;
     if (!f.audit.Changes) continue;
     if (f.observationsGone > f.observationsNew) visit.better.push_back(&pc);
-    if (f.observationsNew > f.observationsGone) visit.worse.push_back(&pc);
+    if (f.observationsGrew) visit.worse.push_back(&pc);
   }
   return visit;
 }

@@ -24,8 +24,9 @@ struct Visit {
   std::vector<const SitePc*> audited;    // PCs whose latest audit is of this visit
   std::vector<const SitePc*> fresh;      // of those, the ones never audited before it
   std::vector<const SitePc*> unseen;     // PCs audited before this visit, not during it
-  // Of the audited, those whose latest audit has fewer (better) or more (worse) observations
-  // than the audit it was compared with.
+  // Of the audited, those whose latest audit fixed more observations than it has new (better),
+  // or has more observations than the audit it was compared with (worse); observations no
+  // longer checked make a PC neither.
   std::vector<const SitePc*> better, worse;
 
   bool firstVisit() const { return previousLast.isZero(); }

@@ -110,8 +110,8 @@ TEST(Visit, TwoVisits) {
            std::string("PCs audited: <b>3</b>"),
            std::string("New since the previous visit (1): <b>D</b>"),
            "Not seen this visit (1): <b>C</b> (last audited " + fdate(day(0), false) + ")",
-           std::string("<b>A</b>: observations 3 → 1; SSD fitted</li>"),
-           std::string("<b>B</b>: observations 1 → 2</li>"),
+           std::string("<b>A</b>: observations 3 → 1 (2 fixed); SSD fitted</li>"),
+           std::string("<b>B</b>: observations 1 → 2 (1 new)</li>"),
        }) {
     EXPECT_NE(html.find(part), std::string::npos) << part << "\n" << html;
   }
