@@ -205,6 +205,8 @@ struct Audit {
   std::string User;
   std::string Asset;  // when left empty, the enclosure's asset tag
   std::string Auditor;
+  // The technician's notes (notesText): lines apart by LF; empty when none were typed.
+  std::string Notes;
   bool FullKey = false;  // show product keys in full
   DateTime Date;
 

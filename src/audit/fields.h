@@ -196,6 +196,7 @@ void visitFields(A& a, V&& v) {
   v("user", a.User);
   v("asset", a.Asset);
   v("auditor", a.Auditor);
+  v("notes", a.Notes);
   v("fullKeys", a.FullKey);
 
   v("computer", a.Computer);

@@ -60,4 +60,9 @@ inline constexpr int kClockAheadHours = 24;
 // later, is another. The site overview tells its latest visit against the one before.
 inline constexpr int kVisitGapDays = 14;
 
+// The most characters the technician's notes of one audit keep: some forty lines, which print on
+// the report and the overview without pushing the signature onto another page. The window's box
+// takes no more, and longer notes from the command line or a data file are cut here.
+inline constexpr int kNotesLimit = 2000;
+
 }  // namespace kestrane

@@ -523,6 +523,7 @@ void softwareTable(Page& page, const Audit& a) {
 }
 
 void closing(Page& page, const Audit& a, const Letterhead& letterhead) {
+  notesBox(page, a.Notes);
   page.raw("<div class=\"sg\"><div>Audited by: ").text(a.Auditor);
   if (const std::string_view by = issuer(letterhead); !by.empty()) page.raw("<br>").text(by);
   page.raw("</div><div>Customer signature &amp; stamp</div></div>");

@@ -354,6 +354,7 @@ constexpr PcColumn kPcColumns[] = {
        } else {
          page.text(computer);
        }
+       if (!trimSpace(l.audit.Notes).empty()) page.raw("<br><span class=\"sm\">see notes</span>");
        page.raw("</td>");
      }},
     {"User", [](Page& page, const PcLine& l) { page.cell(l.audit.User); }},
@@ -498,6 +499,7 @@ std::string overviewHtml(const Site& site, DateTime now, const Letterhead& lette
   glance(page, site, today);
   actionList(page, site, today);
   pcTable(page, site, today, visit);
+  notesSection(page, site);
   footnote(page, site);
   aheadNote(page, site);
   closing(page, now, letterhead);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assess/rules.h"
+#include "audit/notes.h"
 #include "audit/thresholds.h"
 #include "audit/values.h"
 #include "base/text.h"
@@ -208,6 +209,24 @@ void visitSection(Page& page, const Site& site, const Visit& visit, const CivilT
   changedLine(page, "Worse since their previous audit", visit.worse);
   remaining(page, site, today);
   page.raw("</ul></div>");
+}
+
+void notesSection(Page& page, const Site& site) {
+  bool any = false;
+  for (const SitePc& pc : site.pcs) {
+    // A data file is outside input: its notes are held to what an audit keeps.
+    const std::string notes = notesText(pc.latest->audit.Notes);
+    if (notes.empty()) continue;
+    if (!any) page.raw("<h2>TECHNICIAN&#39;S NOTES</h2>");
+    any = true;
+    page.raw("<h3>")
+        .text(nameOf(pc))
+        .raw(" <span class=\"sm\">")
+        .text(fdate(pc.latest->audit.Date, false))
+        .raw("</span></h3><div class=\"box\" style=\"white-space:pre-wrap\">")
+        .text(notes)
+        .raw("</div>");
+  }
 }
 
 void grewLegend(Page& page) {

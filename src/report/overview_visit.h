@@ -47,6 +47,10 @@ std::vector<std::string> changeHighlights(const Changes& changes);
 // remains to do by urgency (as of today). On a first visit it says so.
 void visitSection(Page& page, const Site& site, const Visit& visit, const CivilTime& today);
 
+// TECHNICIAN'S NOTES: the notes of each PC's latest audit in full, under the PC's name and the
+// audit's date, in the site's order; nothing when no PC has notes.
+void notesSection(Page& page, const Site& site);
+
 // The legend of the mark the table of PCs puts beside a count of observations that grew.
 void grewLegend(Page& page);
 
