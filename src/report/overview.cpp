@@ -323,8 +323,9 @@ std::string readinessText(const Audit& a) {
       break;
   }
   if (a.Server) return "Not applicable";
+  // One mark, one meaning: "-" would say both "already there" and "not known".
   const std::string_view major = trimSpace(a.WinMajor);
-  return major.empty() || major == "11" ? "-" : "Unknown";
+  return major == "11" ? "On Windows 11" : major.empty() ? "?" : "Unknown";
 }
 
 // One PC's row as the cells of the table of PCs see it.
