@@ -435,7 +435,22 @@ void pcTable(Page& page, const Site& site, const CivilTime& today, const Visit& 
   for (const std::string_view heading : overviewHeadings())
     page.raw("<th>").text(heading).raw("</th>");
   page.raw("</tr></thead><tbody>");
+  // The most urgent first, so that on paper the worst PC is never on page two; by name within.
+  const std::vector<Action> all = actions();
+  std::vector<std::pair<int, const PcRow*>> rows;
   for (const PcRow& pc : site.pcs) {
+    int rank = static_cast<int>(Urgency::kFix) + 1;
+    for (const Action& action : all) {
+      if (action.holds(pc.latest->audit, today)) {
+        rank = std::min(rank, static_cast<int>(action.urgency));
+      }
+    }
+    rows.emplace_back(rank, &pc);
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (const auto& [rank, row] : rows) {
+    const PcRow& pc = *row;
     const PcLine line{pc, pc.latest->audit, today, visit};
     page.raw("<tr>");
     for (const PcColumn& column : kPcColumns) column.cell(page, line);
