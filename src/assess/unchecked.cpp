@@ -22,11 +22,9 @@ bool unread(const T& value, const Form* form) {
     return trimSpace(value).empty();
   } else if constexpr (std::is_same_v<T, DateTime>) {
     return value.isZero();
-  } else if constexpr (std::is_same_v<T, bool>) {
-    return false;
   } else if constexpr (std::is_enum_v<T>) {
     return value == T{};
-  } else if constexpr (std::is_arithmetic_v<T>) {
+  } else if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
     if (form && *form == Form::kIfNotNegative) return value < 0;
     return value <= 0;
   } else if constexpr (requires { value.empty(); }) {

@@ -43,12 +43,16 @@ TEST(GoneObservations, FixedOrNoLongerChecked) {
        {},
        {"Battery health is low (41%) - battery replacement recommended."}},
       {"antivirus switched on",
-       [](Audit& a) { a.AVOn = a.AVs, a.AVBad.clear(); },
+       [](Audit& a) {
+         a.AVOn = a.AVs;
+         a.AVBad.clear();
+       },
        {"Antivirus is OFF or OUT OF DATE (Windows Defender)."},
        {}},
       {"Security Center not asked",
        [](Audit& a) {
-         a.AVs.clear(), a.AVBad.clear();
+         a.AVs.clear();
+         a.AVBad.clear();
          a.AVUnknown = true;
        },
        {},
