@@ -359,6 +359,9 @@ constexpr PcColumn kPcColumns[] = {
        page.raw("</td>");
      }},
     {"User", [](Page& page, const PcLine& l) { page.cell(l.audit.User); }},
+    // As the technician typed them: where the PC stands and the customer's own tag for it.
+    {"Location", [](Page& page, const PcLine& l) { page.cell(l.audit.Location); }},
+    {"Asset tag", [](Page& page, const PcLine& l) { page.cell(l.audit.Asset); }},
     {"Type", [](Page& page, const PcLine& l) { page.cell(l.audit.Type); }},
     {"Maker and model",
      [](Page& page, const PcLine& l) { page.cell(trimmed(l.audit.Maker + " " + l.audit.Model)); }},
