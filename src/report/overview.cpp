@@ -47,6 +47,7 @@ constexpr std::string_view kOverviewStyle =
     ".act li{margin:2px 0;break-inside:avoid}"
     ".pcs{font-size:10.5px}.pcs th,.pcs td{padding:3px 4px}.pcs a{color:#0b4f8a}"
     "thead{display:table-header-group}tr{break-inside:avoid}.soon{color:#9a5b00;font-weight:600}"
+    ".nw{white-space:nowrap}"
     "@media print{.gl>div,.act li{break-inside:avoid}}";
 
 // Support, readiness and observations: one colour each, also in the legends.
@@ -414,7 +415,8 @@ constexpr PcColumn kPcColumns[] = {
     {"Latest audit",
      [](Page& page, const PcLine& l) {
        const Audit& a = l.audit;
-       page.raw("<td>").text(dateOnly(a.Date));
+       // A date broken at its hyphens made each row several lines high on paper.
+       page.raw("<td><span class=\"nw\">").text(dateOnly(a.Date)).raw("</span>");
        if (l.visit.notSeen(l.pc)) page.raw("<br><b>not seen this visit</b>");
        if (l.pc.audits > 1) {
          page.raw("<br><span class=\"sm\">audited ").number(l.pc.audits).raw(" times</span>");

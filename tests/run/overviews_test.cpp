@@ -190,12 +190,14 @@ TEST(SiteOverview, ChangesSinceThePreviousAudit) {
       {"grew",
        {"Office is NOT activated."},
        {"Office is NOT activated.", "Disk failing."},
-       "<td class=\"bad\">2 &#9650;</td><td>10-06-2026<br><span class=\"sm\">1 change since "
+       "<td class=\"bad\">2 &#9650;</td><td><span class=\"nw\">10-06-2026</span><br><span "
+       "class=\"sm\">1 change since "
        "10-03-2026</span>"},
       {"fewer",
        {"Office is NOT activated.", "Disk failing."},
        {},
-       "<td>0</td><td>10-06-2026<br><span class=\"sm\">2 changes since 10-03-2026</span>"},
+       "<td>0</td><td><span class=\"nw\">10-06-2026</span><br><span class=\"sm\">2 changes since "
+       "10-03-2026</span>"},
   };
   for (const auto& c : cases) {
     test::ScratchFolder scratch("kestrane-overview-changes");
