@@ -4,6 +4,7 @@
 
 #include "app/messages.h"
 #include "app/settings.h"
+#include "audit/notes.h"
 #include "base/text.h"
 
 namespace kestrane {
@@ -35,6 +36,7 @@ Options parseOptions(std::span<const std::string> args) {
       {"/out=", &Options::out},           {"/customer=", &Options::customer},
       {"/location=", &Options::location}, {"/asset=", &Options::asset},
       {"/auditor=", &Options::auditor},   {"/letterhead=", &Options::letterhead},
+      {"/notes=", &Options::notes},
   };
   struct Switch {
     std::string_view name;
@@ -75,6 +77,7 @@ Audit commandLineAudit(const Options& options, const std::string& signedInUser) 
   audit.User = options.user.value_or(signedInUser);
   audit.Asset = options.asset;
   audit.Auditor = options.auditor;
+  audit.Notes = notesText(options.notes);
   audit.FullKey = options.keys;
   return audit;
 }

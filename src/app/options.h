@@ -18,6 +18,7 @@ struct Options {
   std::optional<std::string> user{};  // absent: the signed-in user; given empty: no user
   std::string asset{};
   std::string auditor{};
+  std::string notes{};     // the technician's notes, as typed
   bool keys = false;       // full product keys in the report
   bool inventory = false;  // an inventory file for GLPI beside the report
   // Rebuild the site overviews in the report folder instead of auditing: in out, or when that is
@@ -30,9 +31,9 @@ struct Options {
 };
 
 // Reads the arguments that follow the program's own path, each a UTF-8 text. "/out=",
-// "/customer=", "/location=", "/user=", "/asset=", "/auditor=" and "/letterhead=" are recognised
-// whatever the letter case of their names, the latest of each wins; "/keys" alone, in any letter
-// case, asks for the full keys, "/inventory" alone for the inventory file for GLPI, and
+// "/customer=", "/location=", "/user=", "/asset=", "/auditor=", "/notes=" and "/letterhead=" are
+// recognised whatever the letter case of their names, the latest of each wins; "/keys" alone, in
+// any letter case, asks for the full keys, "/inventory" alone for the inventory file for GLPI, and
 // "/overview" alone for the site overviews; "/timeout=" takes a whole number of seconds from 1
 // up, in decimal digits alone, any other value being ignored like an unknown argument; every
 // other argument is ignored. Cannot fail.

@@ -204,7 +204,11 @@ struct Changes {
   // list below.
   std::optional<PercentChange> BatteryObservation;
   std::vector<std::string> NewObservations;
+  // Gone while the facts behind it are still read: fixed.
   std::vector<std::string> GoneObservations;
+  // Gone because a fact behind it could not be read this time (sortGoneObservations): not
+  // fixed, only no longer checked. Empty for a comparison that did not tell them apart.
+  std::vector<std::string> UncheckedObservations;
 };
 
 // Everything one audit knows: the form values, the date, the facts derived from the collector's
@@ -219,6 +223,8 @@ struct Audit {
   std::string User;
   std::string Asset;  // when left empty, the enclosure's asset tag
   std::string Auditor;
+  // The technician's notes (notesText): lines apart by LF; empty when none were typed.
+  std::string Notes;
   bool FullKey = false;  // show product keys in full
   DateTime Date;
 

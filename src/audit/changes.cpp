@@ -166,13 +166,13 @@ int changeCount(const Changes& c) {
                    c.ModulesAdded.size() + c.ModulesRemoved.size() + c.DisksAdded.size() +
                    c.DisksRemoved.size() + c.Graphics.has_value() + c.Installed.size() +
                    c.Removed.size() + c.Updated.size() + battery + c.NewObservations.size() +
-                   c.GoneObservations.size();
+                   c.GoneObservations.size() + c.UncheckedObservations.size();
   return static_cast<int>(n);
 }
 
 bool observationsGrew(const Changes& c) {
   // The lists are what each audit has beyond the other, so their difference is the growth.
-  return c.NewObservations.size() > c.GoneObservations.size();
+  return c.NewObservations.size() > c.GoneObservations.size() + c.UncheckedObservations.size();
 }
 
 }  // namespace kestrane

@@ -22,7 +22,8 @@ std::string wornBatteryObservation(int percent);
 
 // How many changes the record holds, as the overview counts them: each changed text or number,
 // each module, disk and program added, removed or updated, a changed battery health, and each
-// observation new or gone. The free-space readings are not counted: some always differ.
+// observation new, fixed or no longer checked. The free-space readings are not counted: some always
+// differ.
 int changeCount(const Changes& changes);
 
 // Whether there are more observations now than then.

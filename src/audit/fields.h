@@ -195,6 +195,7 @@ void visitFields(C& c, V&& v) {
   v("batteryObservation", c.BatteryObservation);
   v("observationsNew", c.NewObservations);
   v("observationsGone", c.GoneObservations);
+  v("observationsNoLongerChecked", c.UncheckedObservations);
 }
 
 // The form first, then the facts in the page's order, the findings, and the long lists last.
@@ -206,6 +207,7 @@ void visitFields(A& a, V&& v) {
   v("user", a.User);
   v("asset", a.Asset);
   v("auditor", a.Auditor);
+  v("notes", a.Notes);
   v("fullKeys", a.FullKey);
 
   v("computer", a.Computer);

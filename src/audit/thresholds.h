@@ -59,4 +59,15 @@ inline constexpr int kPlausibleCount = 1000000;
 // its PC's latest audit (it would stay so for good), and the overview names it instead.
 inline constexpr int kClockAheadHours = 24;
 
+// A customer's audits are one visit while no more than this many days (calendar days where each
+// audit was made) pass between one and the next: a site audited over a week or two, with a
+// weekend between or a return for the PCs that were out, is one visit; the next round, months
+// later, is another. The site overview tells its latest visit against the one before.
+inline constexpr int kVisitGapDays = 14;
+
+// The most characters the technician's notes of one audit keep: some forty lines, which print on
+// the report and the overview without pushing the signature onto another page. The window's box
+// takes no more, and longer notes from the command line or a data file are cut here.
+inline constexpr int kNotesLimit = 2000;
+
 }  // namespace kestrane

@@ -198,12 +198,16 @@ void programChanges(Page& page, const Changes& c) {
 
 void observationChanges(Page& page, const Changes& c) {
   const std::optional<PercentChange>& battery = c.BatteryObservation;
-  if (c.NewObservations.empty() && c.GoneObservations.empty() && !battery) return;
+  if (c.NewObservations.empty() && c.GoneObservations.empty() && c.UncheckedObservations.empty() &&
+      !battery) {
+    return;
+  }
   const char* trend = battery && battery->Now < battery->Was ? "worse" : "better";
   std::string heading = "Observations: ";
   std::string_view comma;
   for (const auto& [n, what] : {std::pair{c.NewObservations.size(), "new"},
-                                {c.GoneObservations.size(), "gone"},
+                                {c.GoneObservations.size(), "fixed"},
+                                {c.UncheckedObservations.size(), "no longer checked"},
                                 {size_t{battery ? 1u : 0u}, trend}}) {
     if (n == 0) continue;
     heading += std::string(comma) + countText(n, what);
@@ -212,7 +216,10 @@ void observationChanges(Page& page, const Changes& c) {
   changeGroup(page, heading);
   listedRows(page, c.NewObservations, [&](const std::string& w) { changeRow(page, "New", "", w); });
   listedRows(page, c.GoneObservations,
-             [&](const std::string& w) { changeRow(page, "Gone", w, ""); });
+             [&](const std::string& w) { changeRow(page, "Fixed", w, ""); });
+  // Not fixed: the fact behind it could not be read this time.
+  listedRows(page, c.UncheckedObservations,
+             [&](const std::string& w) { changeRow(page, "No longer checked", w, ""); });
   if (battery) {
     // Still there, so shown once, as it reads now.
     page.raw("<tr>")
@@ -516,6 +523,7 @@ void softwareTable(Page& page, const Audit& a) {
 }
 
 void closing(Page& page, const Audit& a, const Letterhead& letterhead) {
+  notesBox(page, a.Notes);
   page.raw("<div class=\"sg\"><div>Audited by: ").text(a.Auditor);
   if (const std::string_view by = issuer(letterhead); !by.empty()) page.raw("<br>").text(by);
   page.raw("</div><div>Customer signature &amp; stamp</div></div>");

@@ -21,6 +21,7 @@
 #include "base/text.h"
 #include "base/zone.h"
 #include "report/overview_security.h"
+#include "report/overview_visit.h"
 #include "report/page.h"
 
 namespace kestrane {
@@ -47,6 +48,7 @@ constexpr std::string_view kOverviewStyle =
     ".act li{margin:2px 0;break-inside:avoid}"
     ".pcs{font-size:10.5px}.pcs th,.pcs td{padding:3px 4px}.pcs a{color:#0b4f8a}"
     "thead{display:table-header-group}tr{break-inside:avoid}.soon{color:#9a5b00;font-weight:600}"
+    ".nw{white-space:nowrap}"
     "@media print{.gl>div,.act li{break-inside:avoid}}";
 
 // Support, readiness and observations: one colour each, also in the legends.
@@ -332,8 +334,9 @@ std::string readinessText(const Audit& a) {
       break;
   }
   if (a.Server) return "Not applicable";
+  // One mark, one meaning: "-" would say both "already there" and "not known".
   const std::string_view major = trimSpace(a.WinMajor);
-  return major.empty() || major == "11" ? "-" : "Unknown";
+  return major == "11" ? "On Windows 11" : major.empty() ? "?" : "Unknown";
 }
 
 // One PC's row as the cells of the table of PCs see it.
@@ -341,6 +344,7 @@ struct PcLine {
   const PcRow& pc;
   const Audit& audit;
   const CivilTime& today;
+  const Visit& visit;
 };
 
 struct PcColumn {
@@ -362,9 +366,13 @@ constexpr PcColumn kPcColumns[] = {
        } else {
          page.text(computer);
        }
+       if (!trimSpace(l.audit.Notes).empty()) page.raw("<br><span class=\"sm\">see notes</span>");
        page.raw("</td>");
      }},
     {"User", [](Page& page, const PcLine& l) { page.cell(l.audit.User); }},
+    // As the technician typed them: where the PC stands and the customer's own tag for it.
+    {"Location", [](Page& page, const PcLine& l) { page.cell(l.audit.Location); }},
+    {"Asset tag", [](Page& page, const PcLine& l) { page.cell(l.audit.Asset); }},
     {"Type", [](Page& page, const PcLine& l) { page.cell(l.audit.Type); }},
     {"Maker and model",
      [](Page& page, const PcLine& l) { page.cell(trimmed(l.audit.Maker + " " + l.audit.Model)); }},
@@ -432,7 +440,9 @@ constexpr PcColumn kPcColumns[] = {
     {"Latest audit",
      [](Page& page, const PcLine& l) {
        const Audit& a = l.audit;
-       page.raw("<td>").text(dateOnly(a.Date));
+       // A date broken at its hyphens made each row several lines high on paper.
+       page.raw("<td><span class=\"nw\">").text(dateOnly(a.Date)).raw("</span>");
+       if (l.visit.notSeen(l.pc)) page.raw("<br><b>not seen this visit</b>");
        if (l.pc.audits > 1) {
          page.raw("<br><span class=\"sm\">audited ").number(l.pc.audits).raw(" times</span>");
        }
@@ -448,20 +458,37 @@ constexpr PcColumn kPcColumns[] = {
      }},
 };
 
-void pcTable(Page& page, const Site& site, const CivilTime& today) {
+void pcTable(Page& page, const Site& site, const CivilTime& today, const Visit& visit) {
   page.raw("<h2>ALL PCS (")
       .number(static_cast<int>(site.pcs.size()))
       .raw(")</h2><table class=\"pcs\"><thead><tr>");
   for (const std::string_view heading : overviewHeadings())
     page.raw("<th>").text(heading).raw("</th>");
   page.raw("</tr></thead><tbody>");
+  // The most urgent first, so that on paper the worst PC is never on page two; by name within.
+  const std::vector<Action> all = actions();
+  std::vector<std::pair<int, const PcRow*>> rows;
   for (const PcRow& pc : site.pcs) {
-    const PcLine line{pc, pc.latest->audit, today};
+    int rank = static_cast<int>(Urgency::kFix) + 1;
+    for (const Action& action : all) {
+      if (action.holds(pc.latest->audit, today)) {
+        rank = std::min(rank, static_cast<int>(action.urgency));
+      }
+    }
+    rows.emplace_back(rank, &pc);
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (const auto& [rank, row] : rows) {
+    const PcRow& pc = *row;
+    const PcLine line{pc, pc.latest->audit, today, visit};
     page.raw("<tr>");
     for (const PcColumn& column : kPcColumns) column.cell(page, line);
     page.raw("</tr>");
   }
   page.raw("</tbody></table>");
+  const auto grew = [](const PcRow& pc) { return pc.latest->observationsGrew; };
+  if (std::any_of(site.pcs.begin(), site.pcs.end(), grew)) grewLegend(page);
 }
 
 void footnote(Page& page, const Site& site) {
@@ -513,9 +540,12 @@ std::string overviewHtml(const Site& site, DateTime now, const Letterhead& lette
   const CivilTime today = now.isZero() ? CivilTime{} : instantToLocal(now.unixSeconds());
   Page page(16384 + 1024 * site.pcs.size() + 256 * site.unread.size());
   heading(page, site, now, letterhead);
+  const Visit visit = visitOf(site);
+  visitSection(page, site, visit, today);
   glance(page, site, today);
   actionList(page, site, today);
-  pcTable(page, site, today);
+  pcTable(page, site, today, visit);
+  notesSection(page, site);
   footnote(page, site);
   aheadNote(page, site);
   closing(page, now, letterhead);
@@ -528,6 +558,10 @@ SiteFile siteFileOf(std::string name, std::string report, Audit audit) {
   if (audit.Changes) {
     file.changes = changeCount(*audit.Changes);
     file.observationsGrew = observationsGrew(*audit.Changes);
+    file.observationsNew = static_cast<int>(audit.Changes->NewObservations.size());
+    file.observationsGone = static_cast<int>(audit.Changes->GoneObservations.size());
+    file.observationsUnchecked = static_cast<int>(audit.Changes->UncheckedObservations.size());
+    file.highlights = changeHighlights(*audit.Changes);
     audit.Changes.emplace();
   }
   // Swapped with empty ones, as clear() would keep their memory.

@@ -32,9 +32,13 @@ struct SiteFile {
   std::string name;    // the data file's name in the folder
   std::string report;  // the name of its report page beside it, empty when there is none
   Audit audit;
-  int observations = 0;           // the audit's observations
-  int changes = 0;                // changeCount of its changes, when it has them
-  bool observationsGrew = false;  // observationsGrew of its changes, when it has them
+  int observations = 0;                 // the audit's observations
+  int changes = 0;                      // changeCount of its changes, when it has them
+  bool observationsGrew = false;        // observationsGrew of its changes, when it has them
+  int observationsNew = 0;              // of its changes, when it has them
+  int observationsGone = 0;             // fixed
+  int observationsUnchecked = 0;        // no longer checked
+  std::vector<std::string> highlights;  // changeHighlights of its changes, when it has them
 };
 
 // The SiteFile of a data file's audit: counts what the overview counts, then drops what it does
@@ -45,6 +49,7 @@ SiteFile siteFileOf(std::string name, std::string report, Audit audit);
 struct SitePc {
   const SiteFile* latest = nullptr;
   int audits = 0;
+  DateTime first;  // the date of its earliest audit in the folder
 };
 
 // Everything one customer's overview shows; the files it points into outlive it.

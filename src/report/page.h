@@ -169,4 +169,12 @@ inline void headingBlock(Page& page, const Letterhead& letterhead) {
   page.raw("<div class=\"hd\">").raw(letterheadHeading(letterhead));
 }
 
+// The technician's notes under their heading, their lines as typed; nothing for empty notes.
+inline void notesBox(Page& page, std::string_view notes) {
+  if (notes.empty()) return;
+  page.raw("<h2>TECHNICIAN&#39;S NOTES</h2><div class=\"box\" style=\"white-space:pre-wrap\">")
+      .text(notes)
+      .raw("</div>");
+}
+
 }  // namespace kestrane

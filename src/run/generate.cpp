@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assess/build.h"
+#include "assess/unchecked.h"
 #include "audit/changes.h"
 #include "audit/pc_identity.h"
 #include "base/datetime.h"
@@ -69,6 +70,7 @@ void compareWithPrevious(Audit& audit, const std::string& folder, Error& note) {
     why = findPrevious(folder, audit, previous, file);
     if (!why && !file.empty()) {
       audit.Changes = compareAudits(previous, audit);
+      sortGoneObservations(previous, audit, *audit.Changes);
       audit.Previous = PreviousAudit{std::move(file), previous.Date};
     }
   } catch (const std::bad_alloc&) {

@@ -204,7 +204,7 @@ Site siteOf(const Folder& folder, const std::string& key, const Latest& latest, 
     }
     audits[index].push_back(&f.audit);
     SitePc& pc = site.pcs[index];
-    ++pc.audits;
+    if (pc.audits++ == 0 || f.audit.Date < pc.first) pc.first = f.audit.Date;
     if (!pc.latest || later(f, *pc.latest)) pc.latest = &f;
   }
   if (newest) site.customer = trimmed(newest->audit.Customer);

@@ -17,8 +17,9 @@ namespace {
 std::string show(const Options& options) {
   return "out=[" + options.out + "] customer=[" + options.customer + "] location=[" +
          options.location + "] user=" + (options.user ? "[" + *options.user + "]" : "absent") +
-         " asset=[" + options.asset + "] auditor=[" + options.auditor +
-         "] keys=" + (options.keys ? "1" : "0") + " overview=" + (options.overview ? "1" : "0") +
+         " asset=[" + options.asset + "] auditor=[" + options.auditor + "] notes=[" +
+         options.notes + "] keys=" + (options.keys ? "1" : "0") +
+         " overview=" + (options.overview ? "1" : "0") +
          " inventory=" + (options.inventory ? "1" : "0") + " letterhead=[" + options.letterhead +
          "]";
 }
@@ -26,7 +27,7 @@ std::string show(const Options& options) {
 // The form values of an audit, in the same manner.
 std::string show(const Audit& audit) {
   return "customer=[" + audit.Customer + "] location=[" + audit.Location + "] user=[" + audit.User +
-         "] asset=[" + audit.Asset + "] auditor=[" + audit.Auditor +
+         "] asset=[" + audit.Asset + "] auditor=[" + audit.Auditor + "] notes=[" + audit.Notes +
          "] keys=" + (audit.FullKey ? "1" : "0");
 }
 
@@ -74,6 +75,7 @@ TEST(ParseOptions, RecognisesTheFormFields) {
       {{"/user=Marta Brandt", "/asset=HC-0042", "/auditor=Jonas Weir"},
        {.user = "Marta Brandt", .asset = "HC-0042", .auditor = "Jonas Weir"}},
       {{"/USER=m", "/Asset=a", "/AUDITOR=j"}, {.user = "m", .asset = "a", .auditor = "j"}},
+      {{"/NOTES=Fan cleaned; PSU noisy"}, {.notes = "Fan cleaned; PSU noisy"}},
       // Values as typed, the latest wins.
       {{"/user= Marta ", "/asset=a=b", "/auditor=A", "/auditor=B"},
        {.user = " Marta ", .asset = "a=b", .auditor = "B"}},
@@ -157,11 +159,17 @@ TEST(CommandLineAudit, CarriesTheFormValues) {
     std::vector<std::string> args;
     std::string want;
   } cases[] = {
-      {{"/out=R"}, "customer=[] location=[] user=[signed-in] asset=[] auditor=[] keys=0"},
+      {{"/out=R"}, "customer=[] location=[] user=[signed-in] asset=[] auditor=[] notes=[] keys=0"},
       {{"/out=R", "/customer= Acme ", "/location=Hall", "/user=Marta", "/asset=HC-1",
         "/auditor=Jonas", "/keys"},
-       "customer=[ Acme ] location=[Hall] user=[Marta] asset=[HC-1] auditor=[Jonas] keys=1"},
-      {{"/out=R", "/user="}, "customer=[] location=[] user=[] asset=[] auditor=[] keys=0"},
+       "customer=[ Acme ] location=[Hall] user=[Marta] asset=[HC-1] auditor=[Jonas] notes=[] "
+       "keys=1"},
+      {{"/out=R", "/user="}, "customer=[] location=[] user=[] asset=[] auditor=[] notes=[] keys=0"},
+      // The notes as an audit keeps them (notesText).
+      {{"/out=R", "/notes= Fan cleaned\r\nPSU noisy "},
+       "customer=[] location=[] user=[signed-in] asset=[] auditor=[] notes=[Fan cleaned\nPSU "
+       "noisy] "
+       "keys=0"},
   };
   for (const Case& c : cases) {
     const Audit audit = commandLineAudit(parseOptions(c.args), "signed-in");

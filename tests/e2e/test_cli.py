@@ -1385,3 +1385,43 @@ def test_inventory(cli, check):
     if not overview.is_file() or holds(overview, "DATA FILES NOT READ") \
             or holds(overview, ".inventory.json"):
         cli.fail("inv-2: the site overview is missing or names a file it did not read")
+
+
+def test_notes(cli):
+    """The technician's notes from "/notes=": in the data file as given (blanks at the ends
+    dropped), on the report in TECHNICIAN'S NOTES above the signatures and on the customer's
+    overview below the table of PCs, their markup shown as text; a second audit without notes
+    shows none on its report, and the overview keeps the notes of each PC's latest audit only."""
+    ws, scratch = cli.win_scratch, cli.scratch
+    folder = scratch / "notes"
+    notes = "Fan cleaned; <b>PSU</b> noisy & 'loud' - Grüße  "
+    kept = "Fan cleaned; <b>PSU</b> noisy & 'loud' - Grüße"
+    shown = "Fan cleaned; &lt;b&gt;PSU&lt;/b&gt; noisy &amp; &#39;loud&#39; - Grüße"
+    cli.run("notes-1", cli.recording, f"/out={ws}\\notes", "/customer=Acme", f"/notes={notes}")
+    cli.expect_status("notes-1", 0)
+    data = [folder / f for f in files_in(folder) if fnmatch.fnmatchcase(f, "Audit - *.json")]
+    if len(data) != 1:
+        cli.fail(f"notes-1: expected one data file, found: {flat(files_in(folder))}")
+        return
+    written = json.loads(read_bytes(data[0]).decode("utf-8")).get("notes")
+    if written != kept:
+        cli.fail(f"notes-1: the data file's notes are {written!r}, expected {kept!r}")
+    report = read_bytes(data[0].with_suffix(".html")).decode("utf-8")
+    box = ("<h2>TECHNICIAN&#39;S NOTES</h2><div class=\"box\" style=\"white-space:pre-wrap\">"
+           f"{shown}</div>")
+    at = report.find(box)
+    if at < 0 or at > report.find("<div class=\"sg\">"):
+        cli.fail("notes-1: the report has no notes box above the signatures")
+    overview = folder / "Site Overview - Acme.html"
+    if not holds(overview, shown) or not holds(overview, "see notes"):
+        cli.fail("notes-1: the overview does not show the notes")
+    # The same PC again, in a later second, without notes.
+    time.sleep(1.1)
+    cli.run("notes-2", cli.recording, f"/out={ws}\\notes", "/customer=Acme")
+    cli.expect_status("notes-2", 0)
+    pages = [f for f in files_in(folder) if fnmatch.fnmatchcase(f, "Audit - *.html")
+             and f != data[0].with_suffix(".html").name]
+    if len(pages) != 1 or holds(folder / pages[0], "NOTES"):
+        cli.fail(f"notes-2: expected a second report without notes, found: {flat(pages)}")
+    if holds(overview, "PSU") or holds(overview, "see notes"):
+        cli.fail("notes-2: the overview still shows the earlier audit's notes")

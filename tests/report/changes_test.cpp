@@ -85,7 +85,7 @@ const char kNoChanges[] = R"j({
   "drives": [{"drive": "C:", "wasFreeBytes": 42949672960, "nowFreeBytes": 42949672960,
               "wasBytes": 107374182400, "nowBytes": 107374182400}],
   "batteryHealthPercent": null, "batteryObservation": null, "observationsNew": [],
-  "observationsGone": []})j";
+  "observationsGone": [], "observationsNoLongerChecked": []})j";
 
 // Each kind of change alone, several together and none: the section the page shows, and the
 // members of the data file's "changes" that differ from kNoChanges.
@@ -251,9 +251,9 @@ TEST(Changes, PairsOfAuditsGiveTheirSectionAndData) {
            "observationsNew": ["Battery health is low (41%) - battery replacement recommended."]})j"},
       {"observations new and gone",
        [](Audit&, Audit& now) { now.Warn = {"Drive C: has only 8% free space."}; },
-       kDrive + "Observations: 1 new, 1 gone | Then | Now\n"
+       kDrive + "Observations: 1 new, 1 fixed | Then | Now\n"
                 "New | - | Drive C: has only 8% free space.\n"
-                "Gone | Office is NOT activated. | -\n",
+                "Fixed | Office is NOT activated. | -\n",
        R"j({"observationsNew": ["Drive C: has only 8% free space."],
            "observationsGone": ["Office is NOT activated."]})j"},
       // A fact one of the audits could not read is not news.
@@ -343,7 +343,7 @@ TEST(Changes, EachKindIsListedUpToTheLimit) {
                             std::to_string(kListedChanges - 1) + " | -"},
       {"new observations", "New | - | New observation " + std::to_string(kListedChanges - 1)},
       {"gone observations",
-       "Gone | Old observation " + std::to_string(kListedChanges - 1) + " | -"},
+       "Fixed | Old observation " + std::to_string(kListedChanges - 1) + " | -"},
   };
   for (const auto& c : cases) {
     EXPECT_NE(section.find(c.last), std::string::npos) << c.kind << "\n" << section.substr(0, 4000);

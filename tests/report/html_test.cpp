@@ -644,3 +644,24 @@ TEST(HTML, PrintedHeadersAndProgramsBox) {
 
 }  // namespace
 }  // namespace kestrane
+
+namespace kestrane {
+namespace {
+
+// The technician's notes: under their heading above the signature, their lines kept and their
+// markup text; empty notes show nothing.
+TEST(HTML, NotesAboveTheSignature) {
+  Audit audit = bare();
+  EXPECT_EQ(test::countOf(HTML(audit), "NOTES"), 0u);
+  audit.Notes = "Fan cleaned.\n<script>alert(1)</script> & 'x'";
+  const std::string page = HTML(audit);
+  const size_t notes = page.find(
+      "<h2>TECHNICIAN&#39;S NOTES</h2><div class=\"box\" style=\"white-space:pre-wrap\">Fan "
+      "cleaned.\n&lt;script&gt;alert(1)&lt;/script&gt; &amp; &#39;x&#39;</div>");
+  ASSERT_NE(notes, std::string::npos) << page;
+  EXPECT_LT(notes, page.find("<div class=\"sg\">"));
+  EXPECT_EQ(strayMarkup(page), "");
+}
+
+}  // namespace
+}  // namespace kestrane

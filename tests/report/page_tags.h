@@ -28,6 +28,7 @@ inline constexpr std::string_view kPageTags[] = {
     "<div class=\"t\">",
     "<div class=\"sum\">",
     "<div class=\"box\">",
+    "<div class=\"box\" style=\"white-space:pre-wrap\">",
     "<div class=\"sg\">",
     "<div class=\"ft\">",
     "<div>",

@@ -190,12 +190,14 @@ TEST(SiteOverview, ChangesSinceThePreviousAudit) {
       {"grew",
        {"Office is NOT activated."},
        {"Office is NOT activated.", "Disk failing."},
-       "<td class=\"bad\">2 &#9650;</td><td>10-06-2026<br><span class=\"sm\">1 change since "
+       "<td class=\"bad\">2 &#9650;</td><td><span class=\"nw\">10-06-2026</span><br><span "
+       "class=\"sm\">1 change since "
        "10-03-2026</span>"},
       {"fewer",
        {"Office is NOT activated.", "Disk failing."},
        {},
-       "<td>0</td><td>10-06-2026<br><span class=\"sm\">2 changes since 10-03-2026</span>"},
+       "<td>0</td><td><span class=\"nw\">10-06-2026</span><br><span class=\"sm\">2 changes since "
+       "10-03-2026</span>"},
   };
   for (const auto& c : cases) {
     test::ScratchFolder scratch("kestrane-overview-changes");
@@ -595,6 +597,33 @@ TEST(SiteOverview, FolderThatCannotBeListed) {
   std::string path;
   EXPECT_TRUE(WriteOverview(missing, "x", test::siteNow(), path));
   EXPECT_EQ(path, "");
+}
+
+// The notes of each PC's latest audit, from its data file, in full in their own section and
+// marked in the PC's row; markup in them stays text, an earlier audit's notes are not shown.
+TEST(SiteOverview, NotesOfEachPc) {
+  test::ScratchFolder scratch("kestrane-overview-notes");
+  test::SitePc pc = test::sitePcs().front();
+  Audit then = test::siteAudit(pc);
+  then.Notes = "Old note";
+  pc.date = "20260610090000";
+  Audit now = test::siteAudit(pc);
+  now.Notes = "Sensor driver needs Windows 7.\n<img src=x onerror=alert(1)> & \"q\"";
+  ASSERT_FALSE(sys::writeFile(scratch / "Audit - A - B - 2026-03-02 0915.json", jsonText(then)));
+  ASSERT_FALSE(sys::writeFile(scratch / "Audit - A - B - 2026-06-10 0900.json", jsonText(now)));
+  test::SitePc other = test::sitePcs()[2];
+  ASSERT_FALSE(sys::writeFile(scratch / "Audit - A - C - 2026-06-10 1000.json",
+                              jsonText(test::siteAudit(other))));
+  const std::string page = pageOf(scratch.path(), pc.customer);
+  EXPECT_NE(page.find("<h2>TECHNICIAN&#39;S NOTES</h2><h3>FRONTDESK <span class=\"sm\">10-06-2026"
+                      "</span></h3><div class=\"box\" style=\"white-space:pre-wrap\">Sensor "
+                      "driver needs Windows 7.\n&lt;img src=x onerror=alert(1)&gt; &amp; "
+                      "&#34;q&#34;</div>"),
+            std::string::npos)
+      << page;
+  EXPECT_EQ(test::countOf(page, "see notes"), 1u);
+  EXPECT_EQ(test::countOf(page, "Old note"), 0u);
+  EXPECT_EQ(test::countOf(page, "<img"), 0u);
 }
 
 }  // namespace
