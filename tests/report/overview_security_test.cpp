@@ -63,9 +63,9 @@ class SecurityChange : public ::testing::Test {
  protected:
   // A PC whose previous audit had was risks and whose latest has now.
   void pc(const std::string& name, int was, int now, bool previousOnSite = true) {
-    files_.push_back({name + " 1.json", "", {}, 0, 0, false});
+    files_.push_back(siteFileOf(name + " 1.json", "", Audit()));
     files_.back().audit.Security = withRisks(was);
-    files_.push_back({name + " 2.json", "", {}, 0, 0, false});
+    files_.push_back(siteFileOf(name + " 2.json", "", Audit()));
     files_.back().audit.Security = withRisks(now);
     files_.back().audit.Previous =
         PreviousAudit{previousOnSite ? name + " 1.json" : name + " 0.json", {}};
@@ -74,7 +74,12 @@ class SecurityChange : public ::testing::Test {
     Site site;
     for (size_t i = 0; i < files_.size(); ++i) {
       site.files.push_back(&files_[i]);
-      if (i % 2 == 1) site.pcs.push_back({&files_[i], 2});
+      if (i % 2 == 1) {
+        SitePc pc;
+        pc.latest = &files_[i];
+        pc.audits = 2;
+        site.pcs.push_back(pc);
+      }
     }
     return securityChangeText(site);
   }
