@@ -66,7 +66,7 @@ int runAudit(const Options& options) {
   const Error err = runGuarded(
       [&] {
         run = Generate(audit, options.out, /*progress=*/nullptr,
-                       AuditOptions{letterhead, options.inventory});
+                       AuditOptions{letterhead, options.inventory, {}});
         if (run.error) appendLogLine(logPaths, run.error.text());
         // The report stands; the log says why it shows no changes since the last visit.
         if (!run.error && run.previousNote)

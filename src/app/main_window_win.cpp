@@ -275,7 +275,8 @@ void App::start() {
   try {
     // Detached: closing the window during the collection abandons the audit, and the process
     // ends without waiting for it (a close while saving waits in the close guard's way).
-    std::thread(worker, this, audit, reports, AuditOptions{std::move(letterhead), cfg.Inventory})
+    std::thread(worker, this, audit, reports,
+                AuditOptions{std::move(letterhead), cfg.Inventory, {}})
         .detach();
   } catch (const std::exception& e) {
     done("", *audit, Error(std::string("unexpected error: ") + e.what()), Error(), Error(), {});

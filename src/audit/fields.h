@@ -114,6 +114,13 @@ void visitFields(R& r, V&& v) {
 
 // Each setting true or false as it stands, or null for one that could not be read; the keys are
 // the security checks' (security.h), in the order of their table.
+template <RecordOf<AgeEstimate> E, class V>
+void visitFields(E& e, V&& v) {
+  v("basis", e.Basis);
+  v("fromYear", e.Year);
+  v("years", e.Years);
+}
+
 template <RecordOf<SecuritySettings> S, class V>
 void visitFields(S& s, V&& v) {
   for (const SecurityRule& rule : securityRules()) {
@@ -259,6 +266,12 @@ void visitFields(A& a, V&& v) {
   v("battery", a.Battery);
   v("batteryHealthPercent", a.BatteryHealth, Form::kIfPositive);
   v("security", a.Security);
+  // Null when neither the processor nor the firmware tells.
+  v("estimatedAge", a.Age);
+  // As judged when the audit was made; the date null when there is none.
+  v("replaceBy", a.ReplaceBy);
+  v("replaceReason", a.ReplaceReason, Form::kIfNotEmpty);
+  v("upgrades", a.Upgrades);
 
   v("observations", a.Warn);
   v("goodPoints", a.Good);

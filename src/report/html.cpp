@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "assess/replacement.h"
 #include "assess/rules.h"
+#include "audit/age.h"
 #include "audit/audit.h"
 #include "audit/changes.h"
 #include "audit/security.h"
@@ -278,6 +280,9 @@ void systemTable(Page& page, const Audit& a) {
       .labelRow("Type", a.Type)
       .labelRow("Motherboard", a.Board)
       .labelRow("BIOS", a.BIOS)
+      .labelRow("Estimated age", ageText(a.Age))
+      .labelRow("Replace by", replaceByText(a))
+      .labelRow("Upgrades", upgradesText(a))
       .labelRow(a.DomainLabel, a.Domain)
       .labelRow("Logged-in user", a.LoggedUser)
       .raw("</table>");

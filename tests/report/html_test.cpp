@@ -84,7 +84,9 @@ TEST(HTML, EmptyAudit) {
       "<h2>SYSTEM</h2><table class=\"kv\"><tr><th>Manufacturer</th><td>-</td></tr>"
       "<tr><th>Model</th><td>-</td></tr><tr><th>Serial number</th><td>-</td></tr>"
       "<tr><th>Type</th><td>-</td></tr><tr><th>Motherboard</th><td>-</td></tr>"
-      "<tr><th>BIOS</th><td>-</td></tr><tr><th></th><td>-</td></tr>"
+      "<tr><th>BIOS</th><td>-</td></tr><tr><th>Estimated age</th><td>unknown</td></tr>"
+      "<tr><th>Replace by</th><td>-</td></tr><tr><th>Upgrades</th><td>-</td></tr>"
+      "<tr><th></th><td>-</td></tr>"
       "<tr><th>Logged-in user</th><td>-</td></tr></table>",
       "<tr><th>Edition ID</th><td>-</td></tr><tr><th>Supported until</th><td>-</td></tr>"
       "<tr><th>Licence status</th><td><span class=\"bad\"></span></td></tr>"
