@@ -20,6 +20,7 @@
 #include "base/maker.h"
 #include "base/text.h"
 #include "base/zone.h"
+#include "report/overview_plan.h"
 #include "report/page.h"
 
 namespace kestrane {
@@ -490,6 +491,7 @@ std::string overviewHtml(const Site& site, DateTime now, const Letterhead& lette
   heading(page, site, now, letterhead);
   glance(page, site, today);
   actionList(page, site, today);
+  replacementPlan(page, site, today, letterhead.prices);
   pcTable(page, site, today);
   footnote(page, site);
   aheadNote(page, site);
