@@ -105,7 +105,8 @@ void replacementPlan(Page& page, const Site& site, const CivilTime& today, const
   int undated = 0;
   for (const SitePc& pc : site.pcs) {
     const Audit& a = pc.latest->audit;
-    if (!a.Upgrades.empty()) upgrades.push_back(&a);
+    // A data file is outside input: only the upgrades the program words count.
+    if (!upgradesText(a).empty()) upgrades.push_back(&a);
     if (a.ReplaceBy.year == 0 || today.year == 0) {
       ++undated;
       continue;
@@ -182,7 +183,9 @@ void replacementPlan(Page& page, const Site& site, const CivilTime& today, const
   Cost all;
   for (const Audit* a : upgrades) {
     Cost cost;
-    for (const std::string& u : a->Upgrades) cost.add(upgradePrice(u, prices));
+    for (const std::string& u : a->Upgrades) {
+      if (!upgradeText(u).empty()) cost.add(upgradePrice(u, prices));
+    }
     all.add(cost);
     page.raw("<tr>").cell(a->Computer.empty() ? "-" : a->Computer).cell(upgradesText(*a));
     if (money) page.cell(costText(cost, prices));

@@ -62,11 +62,13 @@ TEST(ReplacementPlan, TotalsWithAndWithoutPrices) {
   s.add("NOTE", "Notebook", {2027, 3, 1});
   s.add("FIT", "Desktop", {2031, 1, 1}, {"ssd", "battery"});
   s.add("NODAY", "Desktop", {});
+  s.add("FORGED", "Desktop", {2031, 1, 1}, {"<b>gold</b>"});
   const CivilTime today{2026, 12, 17};
 
   const std::string none = s.page(today, {});
   EXPECT_EQ(none.find("Cost"), std::string::npos) << "no money without prices";
   EXPECT_NE(none.find("Without a replacement day (age not known): 1 PC."), std::string::npos);
+  EXPECT_EQ(none.find("FORGED</td>"), std::string::npos) << "an upgrade the program does not know";
 
   Prices prices;
   prices.desktop = 1250;
