@@ -32,6 +32,17 @@ std::string readData(const std::string& name) {
   return all.str();
 }
 
+std::string againstGolden(const std::string& got, const std::string& name,
+                          std::string_view recording) {
+  const char* record = std::getenv("KESTRANE_RECORD");
+  if (record != nullptr && record == recording) {
+    std::ofstream(dataPath(name), std::ios::binary) << got;
+  }
+  const std::string difference = firstDifference(got, readData(name));
+  if (difference.empty()) return difference;
+  return difference + "\nafter a deliberate change: KESTRANE_RECORD=" + std::string(recording);
+}
+
 size_t countOf(std::string_view text, std::string_view part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {

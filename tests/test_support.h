@@ -25,6 +25,12 @@ size_t countOf(std::string_view text, std::string_view part);
 // surroundings on both sides. For single-line texts too long for EXPECT_EQ's diff to be read.
 std::string firstDifference(const std::string& got, const std::string& golden);
 
+// firstDifference of got against the fixture name. When the environment variable
+// KESTRANE_RECORD is recording, the fixture is first written anew from got: the way to record a
+// deliberate change, whose difference is then reviewed before it is committed.
+std::string againstGolden(const std::string& got, const std::string& name,
+                          std::string_view recording);
+
 // Running out of memory on purpose: the test binary's operator new fails the allocation `after`
 // allocations from the call (0: the very next one) with std::bad_alloc, once, on any thread;
 // those before and after it succeed. Until then and afterwards every allocation is counted.

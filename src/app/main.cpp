@@ -57,7 +57,8 @@ int runAudit(const Options& options) {
   // and the log says why. One asked for by name and not used is a report the script must not
   // hand over unseen: the exit status says so too.
   std::string note;
-  const Letterhead letterhead = commandLineLetterhead(options, sys::exeFolder(), note);
+  ReplacementAges ages;
+  const Letterhead letterhead = commandLineLetterhead(options, sys::exeFolder(), note, &ages);
   if (!note.empty()) appendLogLine(logPaths, note);
   const bool missed = letterheadMissed(options, note);
   // A failed or half-done run leaves its reason in the log, for the administrator who sees only
@@ -66,7 +67,7 @@ int runAudit(const Options& options) {
   const Error err = runGuarded(
       [&] {
         run = Generate(audit, options.out, /*progress=*/nullptr,
-                       AuditOptions{letterhead, options.inventory});
+                       AuditOptions{letterhead, options.inventory, ages});
         if (run.error) appendLogLine(logPaths, run.error.text());
         // The report stands; the log says why it shows no changes since the last visit.
         if (!run.error && run.previousNote)

@@ -268,6 +268,8 @@ void App::start() {
   // Read now, so that a logo changed during the audit does not reach it half-way; a logo left
   // out is said at the end, with the outcome.
   Letterhead letterhead = letterheadOf(cfg, logoError);
+  // The settings' dialog refuses what cannot be used; a file edited by hand keeps the defaults.
+  std::vector<std::string> refusedAges;
 
   win::setText(btnGen, "Working...");
   setFormEnabled(false);
@@ -276,7 +278,8 @@ void App::start() {
   try {
     // Detached: closing the window during the collection abandons the audit, and the process
     // ends without waiting for it (a close while saving waits in the close guard's way).
-    std::thread(worker, this, audit, reports, AuditOptions{std::move(letterhead), cfg.Inventory})
+    std::thread(worker, this, audit, reports,
+                AuditOptions{std::move(letterhead), cfg.Inventory, agesOf(cfg, refusedAges)})
         .detach();
   } catch (const std::exception& e) {
     done("", *audit, Error(std::string("unexpected error: ") + e.what()), Error(), Error(), {});

@@ -1,6 +1,8 @@
 #include "app/options.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/messages.h"
 #include "app/settings.h"
@@ -83,7 +85,7 @@ Audit commandLineAudit(const Options& options, const std::string& signedInUser) 
 }
 
 Letterhead commandLineLetterhead(const Options& options, const std::string& exeFolder,
-                                 std::string& note) {
+                                 std::string& note, ReplacementAges* ages) {
   note.clear();
   Cfg cfg;
   if (options.letterhead.empty()) {
@@ -99,7 +101,14 @@ Letterhead commandLineLetterhead(const Options& options, const std::string& exeF
   }
   Error logoError;
   Letterhead letterhead = letterheadOf(cfg, logoError);
-  note = logoError.text();
+  std::vector<std::string> notes;
+  if (logoError) notes.push_back(logoError.text());
+  std::vector<std::string> refused;
+  pricesOf(cfg, refused);
+  const ReplacementAges read = agesOf(cfg, refused);
+  if (ages) *ages = read;
+  if (!refused.empty()) notes.push_back("Prices left out: " + join(refused, "; "));
+  note = join(notes, " ");
   return letterhead;
 }
 

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "assess/replacement.h"
 #include "audit/audit.h"
 #include "report/letterhead.h"
 
@@ -49,9 +50,12 @@ Audit commandLineAudit(const Options& options, const std::string& signedInUser);
 // not used: read <path>: <reason>", and no letterhead at all, rather than another company's; a
 // damaged file too, see readCfgFile; the program's own settings only when none of them can be
 // used, see loadCfgFor),
-// or a logo (readLogo's error, the rest of the letterhead kept). Never stops the audit.
+// or a logo (readLogo's error, the rest of the letterhead kept), or prices and replacement
+// ages ("Prices left out: <reason>; <reason>", pricesOf and agesOf; the others kept, and the
+// default ages for a refused one). ages, when given, receives the replacement ages of the same
+// settings. Never stops the audit.
 Letterhead commandLineLetterhead(const Options& options, const std::string& exeFolder,
-                                 std::string& note);
+                                 std::string& note, ReplacementAges* ages = nullptr);
 
 // Whether the run must end with exit status 2 for its letterhead: the settings file that
 // options.letterhead names, or its logo, could not be used (note, from commandLineLetterhead, is

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "audit/thresholds.h"
+#include "audit/values.h"
 #include "base/casemap.h"
 #include "base/json_out.h"
 #include "base/sys.h"
@@ -22,11 +24,29 @@ namespace kestrane {
 
 namespace {
 
-constexpr std::array<std::string_view, kCfgTexts> kKeys = {
-    "folder", "customer", "location", "auditor", "company",
-    "line1",  "line2",    "line3",    "logo",    "accent"};
+constexpr std::array<std::string_view, kCfgTexts> kKeys = {"folder",
+                                                           "customer",
+                                                           "location",
+                                                           "auditor",
+                                                           "company",
+                                                           "line1",
+                                                           "line2",
+                                                           "line3",
+                                                           "logo",
+                                                           "accent",
+                                                           "priceDesktop",
+                                                           "priceNotebook",
+                                                           "priceSsd",
+                                                           "priceMemory",
+                                                           "priceBattery",
+                                                           "currency",
+                                                           "replaceDesktopYears",
+                                                           "replaceNotebookYears"};
 // The keys from here on are the letterhead's, written only when one of them holds something.
 constexpr size_t kFirstLetterheadKey = 4;
+// The keys from here on are the prices and replacement ages, each written only when it holds
+// something, so that a file without them stays as it was.
+constexpr size_t kFirstPriceKey = 10;
 // The one flag among the texts, written only when set.
 constexpr std::string_view kInventoryKey = "inventory";
 
@@ -184,8 +204,11 @@ class CfgReader : public nlohmann::json_sax<nlohmann::json> {
 }  // namespace
 
 std::array<std::string*, kCfgTexts> cfgTexts(Cfg& cfg) {
-  return {&cfg.Folder,   &cfg.Customer, &cfg.Location, &cfg.Auditor, &cfg.Company,
-          &cfg.Lines[0], &cfg.Lines[1], &cfg.Lines[2], &cfg.Logo,    &cfg.Accent};
+  return {&cfg.Folder,       &cfg.Customer,     &cfg.Location,     &cfg.Auditor,
+          &cfg.Company,      &cfg.Lines[0],     &cfg.Lines[1],     &cfg.Lines[2],
+          &cfg.Logo,         &cfg.Accent,       &cfg.PriceDesktop, &cfg.PriceNotebook,
+          &cfg.PriceSsd,     &cfg.PriceMemory,  &cfg.PriceBattery, &cfg.Currency,
+          &cfg.DesktopYears, &cfg.NotebookYears};
 }
 
 std::string cfgFile(std::string_view folderName) {
@@ -332,13 +355,16 @@ std::string encodeCfg(const Cfg& cfg) {
   Cfg copy = cfg;
   const auto values = cfgTexts(copy);
   size_t count = kFirstLetterheadKey;
-  for (size_t i = kFirstLetterheadKey; i < kKeys.size(); ++i) {
-    if (!values[i]->empty()) count = kKeys.size();
+  for (size_t i = kFirstLetterheadKey; i < kFirstPriceKey; ++i) {
+    if (!values[i]->empty()) count = kFirstPriceKey;
   }
   std::string out;
   JsonOut json(out, {/*indent=*/1, /*webSafe=*/true});
   json.begin('{');
   for (size_t i = 0; i < count; ++i) json.field(kKeys[i], *values[i]);
+  for (size_t i = kFirstPriceKey; i < kKeys.size(); ++i) {
+    if (!values[i]->empty()) json.field(kKeys[i], *values[i]);
+  }
   if (cfg.Inventory) json.field(kInventoryKey, true);
   json.end();
   return out;
@@ -469,8 +495,51 @@ Letterhead letterheadOf(const Cfg& cfg, Error& logoError) {
   letterhead.company = cfg.Company;
   letterhead.lines = cfg.Lines;
   if (isColour(cfg.Accent)) letterhead.accent = cfg.Accent;
+  std::vector<std::string> refused;
+  letterhead.prices = pricesOf(cfg, refused);
   logoError = readLogo(cfg.Logo, letterhead);
   return letterhead;
+}
+
+Prices pricesOf(const Cfg& cfg, std::vector<std::string>& refused) {
+  Prices prices;
+  const struct {
+    const char* name;
+    const std::string& text;
+    std::optional<double>& price;
+  } items[] = {
+      {"desktop price", cfg.PriceDesktop, prices.desktop},
+      {"notebook price", cfg.PriceNotebook, prices.notebook},
+      {"SSD upgrade price", cfg.PriceSsd, prices.ssd},
+      {"memory upgrade price", cfg.PriceMemory, prices.memory},
+      {"battery price", cfg.PriceBattery, prices.battery},
+  };
+  for (const auto& item : items) {
+    if (Error err = readPrice(item.name, item.text, item.price)) refused.push_back(err.text());
+  }
+  if (Error err = readCurrency(cfg.Currency, prices.currency)) refused.push_back(err.text());
+  return prices;
+}
+
+ReplacementAges agesOf(const Cfg& cfg, std::vector<std::string>& refused) {
+  ReplacementAges ages;
+  const auto read = [&](const char* kind, const std::string& text, int& years) {
+    const std::string_view t = trimSpace(text);
+    if (t.empty()) return;
+    if (t.size() <= 2 && allDigits(t)) {
+      const int n = atoi(t);
+      if (n >= kReplaceYearsMin && n <= kReplaceYearsMax) {
+        years = n;
+        return;
+      }
+    }
+    refused.push_back("the " + std::string(kind) +
+                      " replacement age is not a whole number of years from " +
+                      std::to_string(kReplaceYearsMin) + " to " + std::to_string(kReplaceYearsMax));
+  };
+  read("desktop", cfg.DesktopYears, ages.desktop);
+  read("notebook", cfg.NotebookYears, ages.notebook);
+  return ages;
 }
 
 Error keepLogo(const std::string& chosen, const std::string& settingsFile, std::string& kept) {

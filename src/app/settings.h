@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "assess/replacement.h"
 #include "base/error.h"
 #include "report/letterhead.h"
 
@@ -26,6 +28,17 @@ struct Cfg {
   std::string Accent{};
   // With each audit also an inventory file for GLPI (the check box under the form).
   bool Inventory = false;
+  // The technician's prices for the site overview's replacement plan and the currency's symbol,
+  // as typed (pricesOf reads them), and the replacement ages in whole years (agesOf); kept with
+  // the letterhead. Empty: none given.
+  std::string PriceDesktop{};
+  std::string PriceNotebook{};
+  std::string PriceSsd{};
+  std::string PriceMemory{};
+  std::string PriceBattery{};
+  std::string Currency{};
+  std::string DesktopYears{};
+  std::string NotebookYears{};
 
   // Writes the settings to cfgFile("Kestrane"), creating its folder when missing. The file is
   // written under a temporary name beside it and then renamed over the old one, so the old file
@@ -83,8 +96,9 @@ std::string resolvedFolder(const std::string& folder, const std::string& base);
 
 // The number of texts in Cfg, and each of them in the order of the file's keys: "folder",
 // "customer", "location", "auditor", then the letterhead's "company", "line1" to "line3",
-// "logo" and "accent".
-inline constexpr size_t kCfgTexts = 10;
+// "logo", "accent", "priceDesktop", "priceNotebook", "priceSsd", "priceMemory", "priceBattery",
+// "currency", "replaceDesktopYears" and "replaceNotebookYears".
+inline constexpr size_t kCfgTexts = 18;
 std::array<std::string*, kCfgTexts> cfgTexts(Cfg& cfg);
 
 // Decodes settings from the text of a settings file: any JSON object, keys matched exactly or
@@ -118,6 +132,15 @@ Error readCfgFile(const std::string& path, Cfg& cfg);
 // unless it is a colour. A logo that cannot be used leaves the letterhead without one, its
 // reason (readLogo's error) in logoError; otherwise logoError is cleared.
 Letterhead letterheadOf(const Cfg& cfg, Error& logoError);
+
+// The prices of the settings (readPrice, readCurrency); one that cannot be used is left out and
+// its reason added to refused.
+Prices pricesOf(const Cfg& cfg, std::vector<std::string>& refused);
+
+// The replacement ages of the settings: each a whole number of years from kReplaceYearsMin to
+// kReplaceYearsMax, else thresholds.h's, with the reason added to refused ("the desktop
+// replacement age is not a whole number of years from 1 to 20").
+ReplacementAges agesOf(const Cfg& cfg, std::vector<std::string>& refused);
 
 // Copies the chosen logo file beside the settings file settingsFile, as "Kestrane logo.png" or
 // "Kestrane logo.jpg", and sets kept to the copy's path. The copy goes with the settings to

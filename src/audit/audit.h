@@ -211,6 +211,15 @@ struct Changes {
   std::vector<std::string> UncheckedObservations;
 };
 
+// The PC's age as estimated from its processor or firmware (audit/age.h).
+struct AgeEstimate {
+  // "processor": Year is its generation's launch year; "firmware": Year is the firmware's release
+  // year, a lower bound, as a firmware update makes that date newer than the PC.
+  std::string Basis;
+  int Year = 0;
+  int Years = 0;  // whole years from Year to the audit's year
+};
+
 // Everything one audit knows: the form values, the date, the facts derived from the collector's
 // records and the findings. A fresh Audit has empty texts and lists, zero numbers, false flags
 // and the zero time. Facts are held in the form the data file keeps (byte counts whole, instants
@@ -303,6 +312,14 @@ struct Audit {
   int BatteryHealth = 0;
 
   SecuritySettings Security;
+
+  std::optional<AgeEstimate> Age;  // none when neither the processor nor the firmware tells
+
+  // When to replace the PC and why, and its upgrades (assess/replacement.h): judged once as the
+  // audit is made, with the replacement ages then in force, and kept as judged.
+  CivilTime ReplaceBy;                // year 0: no date (not judged, or its age is unknown)
+  std::string ReplaceReason;          // "disk", "windows" or "age"; empty with no date
+  std::vector<std::string> Upgrades;  // "ssd", "memory", "battery", in that order
 
   // Windows 11 readiness (audit/readiness.cpp), only for a Windows older than 11.
   std::vector<Requirement> W11Checks;

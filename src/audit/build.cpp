@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "audit/age.h"
 #include "audit/audit.h"
 #include "audit/fields.h"
 #include "audit/readiness.h"
@@ -9,6 +10,7 @@
 #include "audit/values.h"
 #include "base/casemap.h"
 #include "base/text.h"
+#include "base/zone.h"
 
 namespace kestrane {
 
@@ -78,6 +80,7 @@ void buildFacts(const Raw& raw, Audit& audit, DateTime now) {
   softwareSection(raw, audit);
   sortSoftware(audit.Software);
   readinessSection(raw, audit);
+  audit.Age = estimateAge(raw, now.isZero() ? CivilTime{} : instantToLocal(now.unixSeconds()));
   // The collector's output is UTF-8 by the time the program reads it, but the record is what
   // every file is written from: each text is made UTF-8 here, once, so that the page, the
   // summary and the data file show the same replacement for a stray byte, and the data file

@@ -113,6 +113,13 @@ void visitFields(R& r, V&& v) {
   v("why", r.Why);
 }
 
+template <RecordOf<AgeEstimate> E, class V>
+void visitFields(E& e, V&& v) {
+  v("basis", e.Basis);
+  v("fromYear", e.Year);
+  v("years", e.Years);
+}
+
 // Each setting as it stands (true or false, a number, a list of names), or null for one that
 // could not be read; the keys are the security checks' (security.h), in the order of their table.
 template <RecordOf<SecuritySettings> S, class V>
@@ -278,6 +285,12 @@ void visitFields(A& a, V&& v) {
   v("battery", a.Battery);
   v("batteryHealthPercent", a.BatteryHealth, Form::kIfPositive);
   v("security", a.Security);
+  // Null when neither the processor nor the firmware tells.
+  v("estimatedAge", a.Age);
+  // As judged when the audit was made; the date null when there is none.
+  v("replaceBy", a.ReplaceBy);
+  v("replaceReason", a.ReplaceReason, Form::kIfNotEmpty);
+  v("upgrades", a.Upgrades);
 
   v("observations", a.Warn);
   v("goodPoints", a.Good);

@@ -19,15 +19,8 @@ namespace {
 // What the table shows for a fact that could not be read, in every row alike.
 constexpr const char* kUnread = "Could not be read";
 
-enum class Vendor { kOther, kIntel, kAMD };
+}  // namespace
 
-struct CpuId {
-  Vendor vendor = Vendor::kOther;
-  int family = -1, model = -1, stepping = -1;
-};
-
-// Reads "<arch> Family F Model M Stepping S" in any letter case and spacing; a part that is
-// missing or not a number stays -1.
 CpuId readCaption(std::string_view caption, std::string_view manufacturer) {
   CpuId id;
   const std::string text = collapseSpace(toLower(caption));
@@ -46,8 +39,6 @@ CpuId readCaption(std::string_view caption, std::string_view manufacturer) {
   }
   return id;
 }
-
-}  // namespace
 
 ProcessorGeneration processorGeneration(std::string_view caption, std::string_view manufacturer) {
   const CpuId id = readCaption(caption, manufacturer);

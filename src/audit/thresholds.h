@@ -33,6 +33,21 @@ inline constexpr int kWornBatteryPercent = 59;
 // set for the machine inactivity limit.
 inline constexpr int kScreenLockMinutes = 15;
 
+// The age in years at which a PC is due for replacement: past it, repairs and parts grow dear,
+// the maker's warranty and driver updates have long ended, and a new PC costs less than keeping
+// it going. A notebook a year sooner than a desktop: it is carried, knocked and charged every
+// day, and its hinges, keyboard and battery wear. The technician may set others in the settings.
+inline constexpr int kDesktopReplaceYears = 6;
+inline constexpr int kNotebookReplaceYears = 5;
+// The replacement ages the settings accept: a PC younger than a year is not replaced for its
+// age, and twenty years is beyond any PC still in use.
+inline constexpr int kReplaceYearsMin = 1;
+inline constexpr int kReplaceYearsMax = 20;
+
+// A PC due for replacement within this many months of its audit gets no upgrades: money spent
+// on a PC that goes soon is spent twice.
+inline constexpr int kNoUpgradeMonths = 12;
+
 // Microsoft's published minimums for Windows 11.
 inline constexpr double kWin11MemoryGiB = 4;
 inline constexpr double kWin11SystemDiskGB = 64;  // decimal gigabytes, the unit disks are sold by

@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "assess/replacement.h"
 #include "assess/rules.h"
+#include "audit/age.h"
 #include "audit/audit.h"
 #include "audit/changes.h"
 #include "audit/security.h"
@@ -285,6 +287,9 @@ void systemTable(Page& page, const Audit& a) {
       .labelRow("Type", a.Type)
       .labelRow("Motherboard", a.boardText())
       .labelRow("BIOS", a.biosText())
+      .labelRow("Estimated age", ageText(a.Age))
+      .labelRow("Replace by", replaceByText(a))
+      .labelRow("Upgrades", upgradesText(a))
       .labelRow(a.DomainLabel, a.Domain)
       .labelRow("Logged-in user", a.LoggedUser)
       .raw("</table>");

@@ -146,6 +146,7 @@ class Writer {
   // One decimal is what a drive's share needs; more would be noise.
   void write(Percent share) const { out_.value(std::round(share.value * 10) / 10); }
   void write(const ServicingEnd& end) const { out_.value(calendarDate(end.lastDay)); }
+  void write(const CivilTime& day) const { out_.value(calendarDate(day)); }
   void write(Met met) const {
     out_.value(met == Met::kYes ? "yes" : met == Met::kNo ? "no" : "unknown");
   }

@@ -209,6 +209,10 @@ class Reader {
     CivilTime day;
     if (j.isString() && civilDate(j.text(), day)) end.lastDay = day;
   }
+  static void read(const Node& j, CivilTime& day) {
+    CivilTime read;
+    if (j.isString() && civilDate(j.text(), read)) day = read;
+  }
   static void read(const Node& j, Met& met) {
     if (!j.isString()) return;
     const std::string& t = j.text();

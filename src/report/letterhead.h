@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "report/prices.h"
 
 namespace kestrane {
 
@@ -25,6 +26,8 @@ struct Letterhead {
   std::string logoType;
   // The headings' colour, "#rgb" or "#rrggbb"; anything else leaves the page's own colour.
   std::string accent;
+  // The technician's prices for the site overview's replacement plan, kept with the letterhead.
+  Prices prices{};
 
   // Whether a company, a line or a logo is given: the page then wears the letterhead instead of
   // the maker's details. The accent alone does not count.

@@ -20,6 +20,7 @@
 #include "base/maker.h"
 #include "base/text.h"
 #include "base/zone.h"
+#include "report/overview_plan.h"
 #include "report/overview_security.h"
 #include "report/overview_visit.h"
 #include "report/page.h"
@@ -544,6 +545,7 @@ std::string overviewHtml(const Site& site, DateTime now, const Letterhead& lette
   visitSection(page, site, visit, today);
   glance(page, site, today);
   actionList(page, site, today);
+  replacementPlan(page, site, today, letterhead.prices);
   pcTable(page, site, today, visit);
   notesSection(page, site);
   footnote(page, site);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "assess/build.h"
+#include "assess/replacement.h"
+#include "assess/rules.h"
 #include "assess/unchecked.h"
 #include "audit/changes.h"
 #include "audit/pc_identity.h"
@@ -103,6 +105,7 @@ Error collectAndSave(Audit& audit, const std::string& folder, const Progress& pr
     const DateTime now = DateTime::fromUnix(nowTime().unixSeconds());
     audit.Date = now;
     BuildAudit(raw, audit, now);
+    judgeReplacement(audit, options.ages, auditDay(audit.Date));
     // Everything the files need is in the audit now; the records go before the page is built,
     // so a long software list is not held twice.
     Raw().swap(raw);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "assess/replacement.h"
 #include "audit/audit.h"
 #include "base/error.h"
 #include "collect/parser.h"
@@ -36,6 +37,7 @@ struct AuditRun {
 struct AuditOptions {
   Letterhead letterhead;   // the report's and the site overview's letterhead; none when empty
   bool inventory = false;  // also the inventory file for GLPI (inventoryText)
+  ReplacementAges ages;    // the ages at which the audit's PC is due for replacement
 };
 
 // Runs one whole audit: the report folder (created with its parents when missing, before

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "audit/thresholds.h"
 #include "base/sys.h"
+#include "base/text.h"
 #include "collect/standin.h"
 
 namespace kestrane {
@@ -254,6 +256,16 @@ TEST(EncodeCfg, WritesTheExactBytes) {
        "{\n \"folder\": \"F\",\n \"customer\": \"\",\n \"location\": \"\",\n \"auditor\": \"\",\n"
        " \"company\": \"\",\n \"line1\": \"\",\n \"line2\": \"tel \\u003c1\\u003e\",\n"
        " \"line3\": \"\",\n \"logo\": \"\",\n \"accent\": \"\"\n}"},
+      {"prices and ages: each only when set",
+       [] {
+         Cfg cfg;
+         cfg.PriceNotebook = "950";
+         cfg.Currency = "€";
+         cfg.DesktopYears = "7";
+         return cfg;
+       }(),
+       "{\n \"folder\": \"\",\n \"customer\": \"\",\n \"location\": \"\",\n \"auditor\": \"\",\n"
+       " \"priceNotebook\": \"950\",\n \"currency\": \"€\",\n \"replaceDesktopYears\": \"7\"\n}"},
       {"the inventory file asked for: its key last",
        [] {
          Cfg cfg{"F", "", "", ""};
@@ -950,6 +962,62 @@ TEST(ResolvedFolder, AgainstTheProgramsFolder) {
   for (const Case& c : cases) {
     EXPECT_EQ(resolvedFolder(c.folder, c.base), c.want) << c.folder << " in " << c.base;
   }
+}
+
+// A settings file edited by hand, or one from another program, is outside input: its hostile
+// prices and ages are refused with their reasons, and the rest is used.
+TEST(PricesOf, HostileSettingsAreRefusedWithTheirReasons) {
+  Cfg cfg;
+  cfg.PriceDesktop = "1250";
+  cfg.PriceNotebook = "<img src=x>";
+  cfg.PriceSsd = "-40";
+  cfg.PriceMemory = "1e300";
+  cfg.PriceBattery = "0";
+  cfg.Currency = "12345";
+  std::vector<std::string> refused;
+  const Prices prices = pricesOf(cfg, refused);
+  EXPECT_EQ(prices.desktop, 1250);
+  EXPECT_EQ(prices.notebook, std::nullopt);
+  EXPECT_EQ(prices.ssd, std::nullopt);
+  EXPECT_EQ(prices.memory, std::nullopt);
+  EXPECT_EQ(prices.battery, 0);
+  EXPECT_EQ(prices.currency, "");
+  EXPECT_EQ(join(refused, "\n"),
+            "the notebook price is not a number (digits, with a point before the cents: 1250 or "
+            "12.50)\n"
+            "the SSD upgrade price cannot be negative\n"
+            "the memory upgrade price is not a number (digits, with a point before the cents: "
+            "1250 or 12.50)\n"
+            "the currency symbol may not hold digits or blanks");
+
+  const struct {
+    const char* desktop;
+    const char* notebook;
+    int wantDesktop, wantNotebook;
+    size_t refused;
+  } ages[] = {
+      {"", "", kDesktopReplaceYears, kNotebookReplaceYears, 0},
+      {"8", " 4 ", 8, 4, 0},
+      {"1", "20", 1, 20, 0},
+      {"0", "21", kDesktopReplaceYears, kNotebookReplaceYears, 2},
+      {"-3", "4.5", kDesktopReplaceYears, kNotebookReplaceYears, 2},
+      {"99999999999", "six", kDesktopReplaceYears, kNotebookReplaceYears, 2},
+  };
+  for (const auto& c : ages) {
+    cfg.DesktopYears = c.desktop;
+    cfg.NotebookYears = c.notebook;
+    refused.clear();
+    const ReplacementAges got = agesOf(cfg, refused);
+    EXPECT_EQ(got.desktop, c.wantDesktop) << c.desktop;
+    EXPECT_EQ(got.notebook, c.wantNotebook) << c.notebook;
+    EXPECT_EQ(refused.size(), c.refused) << c.desktop << " / " << c.notebook;
+  }
+  cfg.DesktopYears = "0";
+  cfg.NotebookYears = "";
+  refused.clear();
+  agesOf(cfg, refused);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0], "the desktop replacement age is not a whole number of years from 1 to 20");
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ TEST(BuildAudit, RecordedLaptop) {
   Audit audit;
   audit.Date = kNow;
   BuildAudit(ParseOutput(test::readData("collector-output.txt")), audit, kNow);
-  EXPECT_EQ(test::showAudit(audit), test::readData("collector-output.audit.txt"));
+  EXPECT_EQ(test::againstGolden(test::showAudit(audit), "collector-output.audit.txt", "reports"),
+            "");
 }
 
 // The office desktop's output is what the collector script itself printed in PowerShell for that
@@ -52,7 +53,9 @@ TEST(BuildAudit, RecordedOfficeDesktop) {
   Audit audit;
   audit.Date = dmtf("20240619143027");
   BuildAudit(ParseOutput(test::readData("collector-office-desktop.txt")), audit, audit.Date);
-  EXPECT_EQ(test::showAudit(audit), test::readData("collector-office-desktop.audit.txt"));
+  EXPECT_EQ(
+      test::againstGolden(test::showAudit(audit), "collector-office-desktop.audit.txt", "reports"),
+      "");
 }
 
 TEST(BuildAudit, EmptyRawStillGivesACompleteRecord) {

@@ -101,6 +101,8 @@ struct ShowFields {
     } else if constexpr (std::is_same_v<T, ServicingEnd>) {
       return dayText(value.lastDay) + " (" + std::string(value.release) +
              (value.longTerm ? ", long-term)" : ")");
+    } else if constexpr (std::is_same_v<T, CivilTime>) {
+      return dayText(value);
     } else if constexpr (std::is_same_v<T, Met>) {
       return value == Met::kYes ? "yes" : value == Met::kNo ? "no" : "unknown";
     } else if constexpr (std::is_same_v<T, Flag>) {

@@ -1331,6 +1331,42 @@ def test_letterhead(cli):
                 cli.fail(f"{run}: the log line is '{line}'")
 
 
+def test_replacement_plan(cli):
+    """The replacement plan through the real program: the recorded laptop's estimated age from
+    its processor on its report, and on the site overview its row in REPLACEMENT PLAN with the
+    notebook price of the /letterhead= file, in its currency. A hostile price in that file is
+    left out: exit status 2 and one log line saying why."""
+    ws, scratch = cli.win_scratch, cli.scratch
+    folder = scratch / "plan"
+    folder.mkdir(parents=True)
+    (folder / "prices.json").write_bytes(
+        b'{"company": "Fenwick IT", "priceNotebook": "950", "priceDesktop": "1250",\n'
+        b'    "priceSsd": "-5", "currency": "\\u20ac"}')
+    before = cli.log_lines()
+    cli.run("plan", cli.recording, f"/out={ws}\\plan\\Reports", "/customer=Acme",
+            f"/letterhead={ws}\\plan\\prices.json")
+    cli.expect_status("plan", 2)
+    if cli.log_lines() != before + 1:
+        cli.fail("plan: expected one new line in the error log")
+    elif "Prices left out: the SSD upgrade price cannot be negative" not in cli.last_log_line():
+        cli.fail(f"plan: the log line is '{cli.last_log_line()}'")
+    out = folder / "Reports"
+    pages = [f for f in files_in(out) if fnmatch.fnmatchcase(Path(f).name, "Audit - *.html")]
+    if not pages:
+        cli.fail(f"plan: no report in {out}")
+        return
+    years = datetime.date.today().year - 2016
+    cli.expect_holds("plan", out / pages[0], [
+        f"<tr><th>Estimated age</th><td>about {years} years (processor from 2016)</td></tr>",
+        "<tr><th>Replace by</th><td>01-07-2021 (Q3 2021): replacement age</td></tr>"])
+    cli.expect_holds("plan", out / "Site Overview - Acme.html", [
+        "<h2>REPLACEMENT PLAN</h2><svg",
+        "<tr><td>Overdue</td><td>1</td><td><div>" + COMPUTER +
+        ", 01-07-2021, replacement age (\u20ac950)</div></td><td>\u20ac950</td></tr>",
+        "<tr><th>Next twelve months (overdue included)</th><th>1</th><th></th>"
+        "<th>\u20ac950</th></tr>"])
+
+
 def test_inventory(cli, check):
     """The inventory file for GLPI, only when asked for. Without "/inventory": the report, its
     data file, the summary and the overview, and no inventory file. With "/inventory" and

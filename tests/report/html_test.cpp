@@ -59,7 +59,7 @@ TEST(HTML, RecordedLaptopPage) {
   // Compared whole, not through EXPECT_EQ's diff of a 10 KB single line: the first difference
   // and its surroundings say more.
   const std::string page = HTML(audit);
-  EXPECT_EQ(test::firstDifference(page, test::readData("collector-output.html")), "");
+  EXPECT_EQ(test::againstGolden(page, "collector-output.html", "reports"), "");
   EXPECT_EQ(HTML(audit), page) << "a second rendering differs";
 }
 
@@ -84,7 +84,9 @@ TEST(HTML, EmptyAudit) {
       "<h2>SYSTEM</h2><table class=\"kv\"><tr><th>Manufacturer</th><td>-</td></tr>"
       "<tr><th>Model</th><td>-</td></tr><tr><th>Serial number</th><td>-</td></tr>"
       "<tr><th>Type</th><td>-</td></tr><tr><th>Motherboard</th><td>-</td></tr>"
-      "<tr><th>BIOS</th><td>-</td></tr><tr><th></th><td>-</td></tr>"
+      "<tr><th>BIOS</th><td>-</td></tr><tr><th>Estimated age</th><td>unknown</td></tr>"
+      "<tr><th>Replace by</th><td>-</td></tr><tr><th>Upgrades</th><td>-</td></tr>"
+      "<tr><th></th><td>-</td></tr>"
       "<tr><th>Logged-in user</th><td>-</td></tr></table>",
       "<tr><th>Edition ID</th><td>-</td></tr><tr><th>Supported until</th><td>-</td></tr>"
       "<tr><th>Licence status</th><td><span class=\"bad\"></span></td></tr>"
@@ -508,7 +510,7 @@ TEST(HTML, SoftwareIsNumberedInListOrder) {
 TEST(HTML, RecordedLaptopPageOnLetterhead) {
   const Audit audit = test::goldenAudit(test::readData("collector-output.txt"));
   const std::string page = HTML(audit, test::goldenLetterhead());
-  EXPECT_EQ(test::firstDifference(page, test::readData("collector-output-letterhead.html")), "");
+  EXPECT_EQ(test::againstGolden(page, "collector-output-letterhead.html", "reports"), "");
 }
 
 // What a page on letterhead shows in the places where the maker's details were.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "assess/replacement.h"
 #include "audit/audit.h"
 #include "audit/changes.h"
 #include "base/sys.h"
@@ -31,6 +32,9 @@ TEST(ReadAudit, GivesBackWhatTheDataFileHolds) {
   compared.Changes = compareAudits(hostile, laptop);
   compared.Changes->Updated.push_back({"Tool", "Maker", "1.0", "2.0"});
   compared.Changes->Battery = PercentChange{0, 79};
+  judgeReplacement(compared, {}, {2024, 5, 23});
+  ASSERT_NE(compared.ReplaceBy.year, 0);
+  compared.Upgrades = {std::string(kUpgradeSsd), std::string(kUpgradeBattery)};
   const Audit* const written[] = {&laptop, &hostile, &fresh, &compared};
   for (const Audit* audit : written) {
     const std::string text = jsonText(*audit);
@@ -93,7 +97,8 @@ TEST(ReadAudit, WrongTypesAreUnknown) {
     "programs": {"name": "x"}, "observations": ["ok", 3, null],
     "disks": [1, {"name": {"x": 1}, "bytes": -5, "needsReplacement": "yes"}],
     "windows11Readiness": {"verdict": 7, "requirements": "all"},
-    "supportedUntil": "2025-02-30", "antivirusKnown": "no",
+    "supportedUntil": "2025-02-30", "antivirusKnown": "no", "replaceBy": "2025-02-30",
+    "estimatedAge": 2016, "upgrades": "ssd",
     "updates": [{"id": "KB1", "installed": "2024-05-14T00:00:00+25:00"}]
   })";
   Audit audit;
@@ -112,6 +117,9 @@ TEST(ReadAudit, WrongTypesAreUnknown) {
   EXPECT_FALSE(audit.Disks[0].Bad);
   EXPECT_EQ(audit.W11Ready, Readiness::kNone);
   EXPECT_EQ(audit.WinServicing.lastDay.year, 0);
+  EXPECT_EQ(audit.ReplaceBy.year, 0);
+  EXPECT_EQ(audit.Age, std::nullopt);
+  EXPECT_TRUE(audit.Upgrades.empty());
   EXPECT_FALSE(audit.AVUnknown);
   ASSERT_EQ(audit.Updates.size(), 1u);
   EXPECT_TRUE(audit.Updates[0].Installed.isZero());

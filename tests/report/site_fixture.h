@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "assess/findings.h"
+#include "assess/replacement.h"
+#include "assess/rules.h"
 #include "audit/audit.h"
 #include "audit/lifecycle.h"
 #include "audit/thresholds.h"
@@ -36,6 +38,7 @@ struct SitePc {
   std::string licence = "Activated";
   std::string user = {};
   bool server = false;  // a Windows Server, of the build's release
+  int since = 0;        // its processor's launch year; 0: its age is not known
 };
 
 inline Audit siteAudit(const SitePc& pc) {
@@ -82,6 +85,8 @@ inline Audit siteAudit(const SitePc& pc) {
   a.BatteryHealth = pc.battery;
   a.OfficeInstalls = {"Microsoft 365 Apps"};
   findings(a);
+  if (pc.since) a.Age = AgeEstimate{"processor", pc.since, atoi(pc.date.substr(0, 4)) - pc.since};
+  judgeReplacement(a, {}, auditDay(a.Date));
   return a;
 }
 
@@ -104,6 +109,7 @@ inline std::vector<SitePc> sitePcs() {
       h,    "FRONTDESK", "Corvell Systems", "Opti 5080", "CVL5080A1",      "20260302091500",
       "10", "22H2",      "Professional",    19045,       Readiness::kReady};
   reception.user = "Marta";
+  reception.since = 2021;
   pcs.push_back(reception);
   reception.computer = "RECEPTION";
   reception.date = "20260610093000";
@@ -115,6 +121,7 @@ inline std::vector<SitePc> sitePcs() {
   accounts.ramGiB = 4;
   accounts.cFreePercent = 9;
   accounts.user = "Ola";
+  accounts.since = 2014;
   pcs.push_back(accounts);
   SitePc store{h,    "STORE", "Tarrow",       "Mini T2", "To be filled by O.E.M.", "20260610102000",
                "10", "22H2",  "Professional", 19045,     Readiness::kUnknown};
@@ -128,6 +135,7 @@ inline std::vector<SitePc> sitePcs() {
   workshop.updateDays = 900;
   workshop.badDisk = true;
   workshop.user = "Ines";
+  workshop.since = 2011;
   pcs.push_back(workshop);
   SitePc manager{
       h,    "MANAGER-LT", "Corvell Systems", "Lumen 14 G3", "CVL8K2M4Q7", "20260610110000",
@@ -135,19 +143,23 @@ inline std::vector<SitePc> sitePcs() {
   manager.battery = 41;
   manager.avOn = false;
   manager.user = "Kai";
+  manager.since = 2022;
   pcs.push_back(manager);
   SitePc lab{h,    "LAB",  "Corvell Systems", "Opti 7010", "Default string", "20260610111500",
              "10", "21H2", "EnterpriseS",     19044,       Readiness::kReady};
   lab.user = "Lena";
+  lab.since = 2023;
   pcs.push_back(lab);
   // The practice's records: Windows Server 2019, whose build is also Windows 10 1809's.
   SitePc server{h,    "FILESRV", "Corvell Systems", "Rack R2", "CVLR2S9011", "20260610113000",
                 "10", "1809",    "ServerStandard",  17763};
   server.server = true;
+  server.since = 2019;
   pcs.push_back(server);
   SitePc office{b,    "BW-OFFICE", "Tarrow",       "Desk D5", "TRW-D5-0091", "20260611140000",
                 "11", "25H2",      "Professional", 26200};
   office.user = "Tom";
+  office.since = 2024;
   pcs.push_back(office);
   return pcs;
 }

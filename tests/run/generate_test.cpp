@@ -499,7 +499,7 @@ TEST_F(GenerateTest, TheInventoryFileOnlyWhenAskedAndUnderTheReportsName) {
     plant(folder, c.taken);
     const std::map<std::string, std::string> before = contentsOf(folder);
     Audit audit;
-    const AuditRun run = Generate(audit, folder, nullptr, AuditOptions{Letterhead(), c.asked});
+    const AuditRun run = Generate(audit, folder, nullptr, AuditOptions{Letterhead(), c.asked, {}});
     ASSERT_FALSE(run.error) << run.error.text();
     EXPECT_FALSE(run.overviewError) << run.overviewError.text();
     const std::string stem = "Audit - PC - " + datePart(audit) + c.suffix;
@@ -522,7 +522,7 @@ TEST_F(GenerateTest, TheInventoryFileOnlyWhenAskedAndUnderTheReportsName) {
     if (std::find(c.taken.begin(), c.taken.end(), ".json") != c.taken.end()) continue;
     waitPast(audit.Date);
     Audit next;
-    const AuditRun nextRun = Generate(next, folder, nullptr, AuditOptions{Letterhead(), true});
+    const AuditRun nextRun = Generate(next, folder, nullptr, AuditOptions{Letterhead(), true, {}});
     ASSERT_FALSE(nextRun.error) << nextRun.error.text();
     EXPECT_FALSE(nextRun.previousNote) << nextRun.previousNote.text();
     ASSERT_TRUE(next.Previous.has_value());
@@ -546,7 +546,7 @@ TEST_F(GenerateTest, AnInventoryFileThatDoesNotFitFailsTheAudit) {
     AuditRun run;
     {
       test::SmallDisk disk(reports_, room);
-      run = Generate(audit, reports_, nullptr, AuditOptions{Letterhead(), true});
+      run = Generate(audit, reports_, nullptr, AuditOptions{Letterhead(), true, {}});
     }
     EXPECT_TRUE(run.error);
     EXPECT_EQ(run.reportPath, "");

@@ -49,14 +49,9 @@ TEST(SiteOverview, RecordedPages) {
       {"Halden & Co", "site-overview.html"},
       {"Brightwater Ltd", "site-overview-brightwater.html"},
   };
-  const char* record = std::getenv("KESTRANE_RECORD");
   for (const auto& c : cases) {
-    const std::string page = pageOf(scratch.path(), c.customer);
-    if (record && record == kRecording) {
-      std::ofstream(test::dataPath(c.file), std::ios::binary) << page;
-    }
-    EXPECT_EQ(test::firstDifference(page, test::readData(c.file)), "")
-        << c.customer << ": after a deliberate change, KESTRANE_RECORD=" << kRecording;
+    EXPECT_EQ(test::againstGolden(pageOf(scratch.path(), c.customer), c.file, kRecording), "")
+        << c.customer;
   }
 }
 
