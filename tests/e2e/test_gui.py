@@ -828,7 +828,10 @@ def test_long_names(s):
         if dpi != 96 and not s.set_dpi(dpi):
             s.die("the Wine server did not stop after the DPI change")
         s.open_form(f"long-{dpi}", f"{s.win_scratch}\\long-computer.txt", 0)
-        s.drive(f"long-{dpi}", "set", "customer", long_customer, "--", "click", "generate", "--",
+        # A folder of its own: where an earlier scenario audited the recorded PC for another
+        # customer, the status line rightly goes on to say that the PC moved.
+        s.drive(f"long-{dpi}", "set", "customer", long_customer, "--", "set", "folder",
+                f"{s.win_scratch}\\Reports long", "--", "click", "generate", "--",
                 "watch", "status", "60", "Report saved", "Error:", "--", "wait-box", "30", "--",
                 "press", "ok", "10", "--", "focus", "--", "key", "alt")
         status = s.last_watched(f"long-{dpi}", "status")
